@@ -1,0 +1,10 @@
+#include "engine/timing.h"
+
+namespace corvane {
+
+ProcessTiming &process_timing() {
+    static ProcessTiming timing;
+    return timing;
+}
+
+} // namespace corvane

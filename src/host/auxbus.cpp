@@ -1,0 +1,74 @@
+#include "host/auxbus.h"
+
+#include "host/host_paths.h"
+#include "platform/platform.h"
+
+#include <cstring>
+#include <string>
+
+namespace corvane {
+
+extern "C" void aux_dropped(void *connection) {
+    if (connection) static_cast<AuxConnection *>(connection)->channel_id.store(-1, std::memory_order_relaxed);
+}
+
+namespace {
+
+// The substitute: its editor picks nothing and its channels never connect.
+void substitute_show_editor(int32_t *channel_id, int32_t *, const char *, void (*)(void *), void *) {
+    if (channel_id) *channel_id = -1;
+}
+void substitute_connect_input(int32_t, const char *, void (*dropped)(void *), void *connection) {
+    if (dropped) dropped(connection);
+}
+void substitute_send(int32_t, const float *, int32_t) {}
+void substitute_disconnect(void *) {}
+
+AuxBus load_aux_bus() {
+    AuxBus substitute{substitute_show_editor, substitute_connect_input, substitute_send,
+                      substitute_disconnect, false};
+    void *library = nullptr;
+    std::string folder = host_folder();
+    if (!folder.empty()) library = platform::library_load((folder + "auxbus.dll").c_str());
+    if (!library) library = platform::library_load("auxbus.dll");
+    if (!library) return substitute;
+    AuxBus bus{
+        reinterpret_cast<AuxShowEditor>(platform::library_symbol(library, "AB_ShowEditor")),
+        reinterpret_cast<AuxConnectInput>(platform::library_symbol(library, "AB_ConnectInput")),
+        reinterpret_cast<AuxSend>(platform::library_symbol(library, "AB_Send")),
+        reinterpret_cast<AuxDisconnect>(platform::library_symbol(library, "AB_Disconnect")),
+        true,
+    };
+    if (!bus.show_editor || !bus.connect_input || !bus.send || !bus.disconnect) {
+        platform::library_free(library);
+        return substitute;
+    }
+    return bus; // stays loaded for the life of the process
+}
+
+} // namespace
+
+const AuxBus &aux_bus() {
+    static const AuxBus bus = load_aux_bus();
+    return bus;
+}
+
+void aux_show_editor(AuxConnection &connection) {
+    int32_t id = connection.channel_id.load(std::memory_order_relaxed);
+    aux_bus().show_editor(&id, nullptr, connection.name, aux_dropped, &connection);
+    connection.channel_id.store(id, std::memory_order_relaxed);
+}
+
+void aux_connect_input(AuxConnection &connection, int32_t channel_id) {
+    connection.channel_id.store(channel_id, std::memory_order_relaxed);
+    aux_bus().connect_input(channel_id, connection.name, aux_dropped, &connection);
+}
+
+void aux_send(const AuxConnection &connection, const float *samples, int32_t frames) {
+    int32_t id = connection.channel_id.load(std::memory_order_relaxed);
+    if (id >= 0) aux_bus().send(id, samples, frames);
+}
+
+void aux_disconnect(AuxConnection &connection) { aux_bus().disconnect(&connection); }
+
+} // namespace corvane
