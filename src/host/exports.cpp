@@ -1,6 +1,7 @@
 // The library's two exported entry points. Nothing thrown inside the machine
 // leaves through them.
 #include "host/description.h"
+#include "host/library_state.h"
 #include "host/mixer_machine.h"
 
 #include <new>
@@ -22,3 +23,18 @@ extern "C" CORVANE_EXPORT corvane::MachineInterface *CreateMachine() {
         return nullptr;
     }
 }
+
+// Library load and unload. Windows calls the DLL entry point with the reason
+// (1 process attach, 0 process detach; the thread reasons do nothing); the
+// native shared object uses its constructor and destructor.
+#if defined(_WIN32)
+extern "C" __attribute__((force_align_arg_pointer)) int __stdcall DllMain(void *module, unsigned long reason,
+                                                                          void *) {
+    if (reason == 1) corvane::library_attach(module);
+    else if (reason == 0) corvane::library_detach();
+    return 1;
+}
+#else
+__attribute__((constructor)) static void corvane_library_load() { corvane::library_attach(nullptr); }
+__attribute__((destructor)) static void corvane_library_unload() { corvane::library_detach(); }
+#endif

@@ -1,5 +1,5 @@
 // Process-wide values of the loaded library.
-#include "host/mixer_machine.h"
+#include "host/library_state.h"
 
 namespace corvane {
 

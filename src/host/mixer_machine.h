@@ -21,6 +21,7 @@
 #include "host/abi.h"
 #include "host/description.h"
 #include "host/extended_interface.h"
+#include "host/library_state.h"
 #include "host/strip_state.h"
 #include "inputs/multi_input.h"
 #include "inputs/offer_record.h"
@@ -110,8 +111,5 @@ public:
     int32_t own_tick_count = 0;
     int32_t song_position_query = -1; // -1 not yet checked, 0 absent, 1 usable
 };
-
-// The library's module handle, saved at load (native: null).
-void *library_module();
 
 } // namespace corvane

@@ -1,0 +1,20 @@
+// Process-wide state of the loaded library: the module handle, and the work
+// done when the library is loaded into and unloaded from the host process.
+//
+// Threads: attach and detach run on the thread that loads or unloads the
+// library (Windows: the DLL entry point; natively the shared object's
+// constructor and destructor).
+#pragma once
+
+namespace corvane {
+
+// The library's module handle, saved at load (native: null).
+void *library_module();
+void set_library_module(void *module);
+
+// Process attach: remember the module, read the start-up track count into
+// the description. Process detach: release the shared skin and the menu.
+void library_attach(void *module);
+void library_detach();
+
+} // namespace corvane
