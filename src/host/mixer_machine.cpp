@@ -5,6 +5,7 @@
 #include "host/auxbus.h"
 #include "host/host_paths.h"
 #include "inputs/machine_list.h"
+#include "platform/platform.h"
 #include "recording/take_file.h"
 #include "window/mixer_window.h"
 
@@ -104,7 +105,10 @@ void *MixerMachine::destroy(unsigned flags) {
         destroy_mixer_window(window);
         window = nullptr;
     }
-    // 5. The multi-input base, then the memory.
+    // 5. The multi-input base, then the memory. Questions posted to the
+    //    user-interface thread for this machine are dropped first.
+    platform::cancel_posted_tasks(this);
+    platform::cancel_posted_tasks(&extension);
     release_input_state();
     if (flags & 1) {
         delete this;

@@ -149,8 +149,13 @@ using Task = void (*)(void *argument);
 // has returned to its message loop. Windows: a hidden window and a posted
 // message; posix: a queue that run_posted_tasks() drains.
 bool post_task(Task task, void *argument);
+// May be called from the audio thread: it neither allocates nor locks; it
+// fails (false) when too many tasks are waiting.
 // Runs every posted task (posix stand-in of the message loop; on Windows it
 // dispatches pending messages of this thread). Returns how many ran.
 int run_posted_tasks();
+// Drops every posted task that has not run yet and whose argument is
+// `argument` (an object about to be destroyed). User-interface thread.
+void cancel_posted_tasks(void *argument);
 
 } // namespace corvane::platform

@@ -1,17 +1,166 @@
+// The record/play engine: per-block recording and playback, and the rules
+// the tick applies per track.
 #include "recording/record_play.h"
 
+#include "engine/timing.h"
+#include "host/host_services.h"
 #include "host/mixer_machine.h"
+#include "platform/platform.h"
+#include "recording/take_file.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace corvane {
+namespace {
 
-// Not built yet: no takes are recorded or played.
-bool process_take(ChannelStrip &, float *, int) { return false; }
-void apply_rec_mode(MixerMachine &machine, int t, int v) { machine.tracks[t].rec_mode = v; }
-void follow_song_position(MixerMachine &, int) {}
-void run_pending_take_action(MixerMachine &, int) {}
-void drop_marker(MixerMachine &, int) {}
-const char *record_info_text(const ChannelStrip &, bool is_group, char *, size_t) {
-    return is_group ? "N/A" : "Not enabled";
+// Take frames a playing track is shifted by: latency_adjust in frames, or in
+// milliseconds at the current sample rate (truncated towards zero).
+int32_t latency_frames(const ChannelStrip &strip) {
+    int32_t adjust = strip.latency_adjust.load(std::memory_order_relaxed);
+    if (strip.latency_in_ms.load(std::memory_order_relaxed) == 0) return adjust;
+    return static_cast<int32_t>(static_cast<int64_t>(adjust) * sample_rate() / 1000);
+}
+
+// Playback carries signal when a value's lowest bit is set (an all-zero
+// block does not).
+bool any_low_bit(const float *values, int count) {
+    for (int i = 0; i < count; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        if (bits & 1u) return true;
+    }
+    return false;
+}
+
+float play_buffer[max_block_frames * 2];
+
+bool play(ChannelStrip &strip, float *samples, int n) {
+    const int32_t latency = latency_frames(strip);
+    int64_t p = static_cast<int64_t>(strip.take_position) + latency;
+    if (p + n < 0 || p > strip.take_length) {
+        strip.take_position += n;
+        return false;
+    }
+    if (p < 0) {
+        int skip = static_cast<int>(-p);
+        for (int i = 0; i < 2 * skip; ++i) samples[i] = 0.0f;
+        samples += 2 * skip;
+        n -= skip;
+        strip.take_position = -latency;
+        p = 0;
+    }
+    if (p + n > strip.take_length) n = static_cast<int>(strip.take_length - p);
+    if (n < 0) n = 0;
+    switch (strip.rec_mode) {
+    case rec_play:
+        read_take_block(strip, static_cast<int32_t>(p), samples, n);
+        strip.take_position += n;
+        return any_low_bit(samples, 2 * n);
+    case rec_play_mix:
+        read_take_block(strip, static_cast<int32_t>(p), play_buffer, n);
+        strip.take_position += n;
+        for (int i = 0; i < 2 * n; ++i) samples[i] += play_buffer[i];
+        return any_low_bit(play_buffer, 2 * n);
+    default:
+        strip.take_position += n;
+        return false;
+    }
+}
+
+// User-interface thread: the directory question that a Record request
+// raised on the audio thread. Tracks whose directory is now set enter
+// Record again through the host, so the next tick arms them; the others go
+// back to Off.
+void ask_for_directory(void *argument) {
+    MixerMachine &machine = *static_cast<MixerMachine *>(argument);
+    machine.directory_question_posted.store(false, std::memory_order_release);
+    if (!machine.wave_dir_set.load(std::memory_order_acquire)) machine.command(0);
+    uint64_t tracks = machine.directory_requests.exchange(0, std::memory_order_acq_rel);
+    bool chosen = machine.wave_dir_set.load(std::memory_order_acquire);
+    for (int t = 0; t < max_tracks; ++t)
+        if (tracks & (uint64_t{1} << t))
+            host::set_parameter(machine, machine.host_machine, 2, t, track_rec_mode, chosen ? rec_record : rec_off);
+}
+
+// Audio thread: never shows the dialog itself.
+void request_directory(MixerMachine &machine, int t) {
+    machine.directory_requests.fetch_or(uint64_t{1} << t, std::memory_order_acq_rel);
+    if (!machine.directory_question_posted.exchange(true, std::memory_order_acq_rel))
+        platform::post_task(ask_for_directory, &machine);
+}
+
+} // namespace
+
+bool process_take(ChannelStrip &strip, float *samples, int frames) {
+    if (frames > max_block_frames) frames = max_block_frames;
+    if (strip.take_state == take_playing) return play(strip, samples, frames);
+    if (strip.take_state == take_recording && strip.rec_mode == rec_record) append_take_block(strip, samples, frames);
+    return false;
+}
+
+void apply_rec_mode(MixerMachine &machine, int t, int v) {
+    ChannelStrip &strip = machine.tracks[t];
+    strip.rec_mode = v;
+    switch (v) {
+    case rec_off:
+        open_take(strip, 0, 0);
+        break;
+    case rec_record:
+        if (machine.wave_dir_set.load(std::memory_order_acquire)) strip.pending_take_action = 2;
+        else request_directory(machine, t);
+        break;
+    case rec_play:
+    case rec_play_mix:
+        strip.pending_take_action = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+void follow_song_position(MixerMachine &machine, int t) {
+    ChannelStrip &strip = machine.tracks[t];
+    if (strip.rec_mode >= rec_play && strip.take_state == take_playing)
+        strip.take_position = machine.song_frames - strip.take_start;
+}
+
+void run_pending_take_action(MixerMachine &machine, int t) {
+    ChannelStrip &strip = machine.tracks[t];
+    if (!machine.transport_running || strip.pending_take_action == -1) return;
+    int action = strip.pending_take_action;
+    if (action == 2 && !machine.wave_dir_set.load(std::memory_order_acquire)) request_directory(machine, t);
+    open_take(strip, action, machine.song_frames);
+    // A take opened for playing follows the song from this very tick: the
+    // position bookkeeping ran before it opened, and without this the first
+    // block would play the take's first frames at whatever song position.
+    if (strip.take_state == take_playing) strip.take_position = machine.song_frames - strip.take_start;
+    strip.pending_take_action = -1;
+}
+
+void drop_marker(MixerMachine &machine, int t) {
+    ChannelStrip &strip = machine.tracks[t];
+    if (strip.take_state == take_recording && strip.marker_count < max_markers)
+        strip.markers[strip.marker_count++] = strip.take_position;
+}
+
+const char *record_info_text(const ChannelStrip &strip, bool is_group, char *buffer, size_t bytes) {
+    if (is_group) return "N/A";
+    switch (strip.take_status.load(std::memory_order_relaxed)) {
+    case 0: return "Not enabled";
+    case 1: return "No directory set";
+    case 2: return "Failed to open recordfile (play)";
+    case 3: {
+        int32_t spt = samples_per_tick();
+        double per_tick = spt > 0 ? spt : 1;
+        std::snprintf(buffer, bytes, "Playing: length: %1.1f ticks\r\nStart: %1.1f ticks", strip.take_length / per_tick,
+                      strip.take_start / per_tick);
+        return buffer;
+    }
+    case 4: return "Failed to open recordfile (record)";
+    case 5: return "Recording";
+    default: return "Unknown";
+    }
 }
 
 } // namespace corvane

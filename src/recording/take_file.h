@@ -1,15 +1,47 @@
 // WAV take files of the track strips.
 //
+// A take is a stereo WAV of 32-bit float samples at +-1.0 (the track's
+// sample units divided by 32768) with the recording's markers as cue points
+// and labels, plus a 4-byte companion "<take>.start" holding the song frame
+// where the take begins. The header sizes and marker chunks are written when
+// the recording closes; playback reads only the data size at offset 40 and
+// the frames from offset 44.
+//
+// Damaged takes are played as far as they go: a data size that is negative
+// counts as empty, one beyond the end of the file is cut to the frames the
+// file holds, a file shorter than its header is empty, a missing or short
+// companion starts the take at song frame 0. A block read that comes back
+// short is completed with silence. A failed write never stops the console:
+// the frames that did not reach the file are not counted, so the sizes
+// written on close describe what the file holds.
+//
 // Threads: audio thread (tick and blocks); destroy on the user-interface
 // thread when no audio runs.
 #pragma once
 
 #include "host/strip_state.h"
 
+#include <cstdint>
+
 namespace corvane {
 
+constexpr int take_header_bytes = 44;
+constexpr int take_frame_bytes = 8; // left and right float
+
 // Mode 0 closes, 1 opens for playing, 2 opens for recording from song
-// frame `start`. Asking for the current mode does nothing.
+// frame `start`. Asking for the current mode does nothing. The outcome is
+// left in take_state and take_status.
 void open_take(ChannelStrip &strip, int mode, int32_t start);
+
+// Appends n frames (interleaved stereo, sample units) to a recording take.
+void append_take_block(ChannelStrip &strip, const float *samples, int frames);
+// Reads n frames at take frame `position` of a playing take into `out`
+// (interleaved stereo, sample units); frames past the file are silence.
+void read_take_block(ChannelStrip &strip, int32_t position, float *out, int frames);
+
+// The marker chunks ("cue " and "LIST"/"adtl") for `count` markers, written
+// into `out` (24 + 40 x count bytes). Returns the byte count.
+int32_t marker_chunk_bytes(int32_t count);
+void write_marker_chunks(const int32_t *markers, int32_t count, uint8_t *out);
 
 } // namespace corvane

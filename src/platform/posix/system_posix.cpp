@@ -3,7 +3,7 @@
 #include "platform/posix/stand_ins.h"
 
 #include <cstring>
-#include <deque>
+#include <atomic>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
@@ -155,40 +155,84 @@ void sleep_ms(unsigned milliseconds) {
 }
 
 namespace {
-struct PostedTask {
-    Task task;
-    void *argument;
+
+// A bounded multi-producer queue (one sequence number per cell): posting
+// neither allocates nor locks, so the audio thread may post. The
+// user-interface thread consumes.
+constexpr unsigned task_cells = 256;
+
+struct TaskCell {
+    std::atomic<unsigned> sequence{0};
+    std::atomic<Task> task{nullptr};
+    std::atomic<void *> argument{nullptr};
 };
-std::mutex &task_mutex() {
-    static std::mutex m;
-    return m;
-}
-std::deque<PostedTask> &task_queue() {
-    static std::deque<PostedTask> q;
+
+struct TaskQueue {
+    TaskCell cells[task_cells];
+    std::atomic<unsigned> head{0}; // next cell to fill
+    std::atomic<unsigned> tail{0}; // next cell to run
+    TaskQueue() {
+        for (unsigned i = 0; i < task_cells; ++i) cells[i].sequence.store(i, std::memory_order_relaxed);
+    }
+};
+
+TaskQueue &tasks() {
+    static TaskQueue q;
     return q;
 }
+
 } // namespace
 
 bool post_task(Task task, void *argument) {
-    std::lock_guard<std::mutex> guard(task_mutex());
-    task_queue().push_back(PostedTask{task, argument});
-    return true;
+    TaskQueue &q = tasks();
+    unsigned pos = q.head.load(std::memory_order_relaxed);
+    for (;;) {
+        TaskCell &cell = q.cells[pos % task_cells];
+        unsigned seq = cell.sequence.load(std::memory_order_acquire);
+        int diff = static_cast<int>(seq - pos);
+        if (diff == 0) {
+            if (q.head.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
+                cell.task.store(task, std::memory_order_relaxed);
+                cell.argument.store(argument, std::memory_order_relaxed);
+                cell.sequence.store(pos + 1, std::memory_order_release);
+                return true;
+            }
+        } else if (diff < 0) {
+            return false; // full
+        } else {
+            pos = q.head.load(std::memory_order_relaxed);
+        }
+    }
 }
 
 int run_posted_tasks() {
+    TaskQueue &q = tasks();
     int ran = 0;
     for (;;) {
-        PostedTask t;
-        {
-            std::lock_guard<std::mutex> guard(task_mutex());
-            if (task_queue().empty()) break;
-            t = task_queue().front();
-            task_queue().pop_front();
+        unsigned pos = q.tail.load(std::memory_order_relaxed);
+        TaskCell &cell = q.cells[pos % task_cells];
+        if (cell.sequence.load(std::memory_order_acquire) != pos + 1) break;
+        Task task = cell.task.load(std::memory_order_relaxed);
+        void *argument = cell.argument.load(std::memory_order_relaxed);
+        q.tail.store(pos + 1, std::memory_order_relaxed);
+        cell.sequence.store(pos + task_cells, std::memory_order_release);
+        if (task) {
+            task(argument);
+            ++ran;
         }
-        t.task(t.argument);
-        ++ran;
     }
     return ran;
+}
+
+void cancel_posted_tasks(void *argument) {
+    TaskQueue &q = tasks();
+    unsigned head = q.head.load(std::memory_order_acquire);
+    for (unsigned pos = q.tail.load(std::memory_order_relaxed); pos != head; ++pos) {
+        TaskCell &cell = q.cells[pos % task_cells];
+        if (cell.sequence.load(std::memory_order_acquire) == pos + 1 &&
+            cell.argument.load(std::memory_order_relaxed) == argument)
+            cell.task.store(nullptr, std::memory_order_relaxed);
+    }
 }
 
 } // namespace corvane::platform

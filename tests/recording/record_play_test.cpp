@@ -1,0 +1,210 @@
+// The record/play engine: takes recorded and played in step with the song,
+// latency, Play versus PlayMix, and the transitions between the states.
+#include "recording/record_play.h"
+
+#include "engine/timing.h"
+#include "recording/take_file.h"
+#include "recording/take_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace corvane::test {
+namespace {
+
+constexpr int block = 256; // one block per tick in these tests
+
+// The song's signal at song frame k: never zero, never repeating soon, and
+// with full mantissas like real audio (playback tests a value's lowest bit
+// for signal, which small whole numbers never have).
+float source(int k, int channel) {
+    return static_cast<float>(std::sin(k * 0.0137 + channel) * 9000.0 + 9100.0 + k * 1e-3);
+}
+
+// What the tick and the mix do for track t in one tick of `block` frames:
+// an optional RecMode value, take bookkeeping, pending action, then the
+// block through process_take while the transport runs.
+struct Song {
+    TakeFixture &f;
+    int t = 0;
+    bool tick(int rec_mode_value, bool running, int32_t song_frames, float *samples) {
+        MixerMachine &m = *f.machine;
+        m.transport_running = running;
+        m.song_frames = song_frames;
+        if (rec_mode_value >= 0) apply_rec_mode(m, t, rec_mode_value);
+        follow_song_position(m, t);
+        run_pending_take_action(m, t);
+        return running && process_take(m.tracks[t], samples, block);
+    }
+};
+
+void fill_source(float *samples, int first_frame) {
+    for (int i = 0; i < block; ++i) {
+        samples[2 * i] = source(first_frame + i, 0);
+        samples[2 * i + 1] = source(first_frame + i, 1);
+    }
+}
+
+// Records song frames 1000 .. 1000 + 4 blocks on track 0.
+void record_four_blocks(TakeFixture &f) {
+    Song song{f};
+    float samples[2 * block];
+    fill_source(samples, 1000);
+    song.tick(rec_record, true, 1000, samples);
+    for (int b = 1; b < 4; ++b) {
+        fill_source(samples, 1000 + b * block);
+        song.tick(-1, true, 1000 + b * block, samples);
+    }
+    song.tick(rec_off, true, 1000 + 4 * block, samples);
+    ASSERT_EQ(f.machine->tracks[0].take_state, take_idle);
+}
+
+// Plays the take from song position 0 and returns, per song frame, the
+// left value the block carried (NAN where process_take reported no signal).
+std::vector<float> play_back(TakeFixture &f, int rec_mode, float live) {
+    Song song{f};
+    std::vector<float> heard;
+    float samples[2 * block];
+    for (int b = 0; b < 12; ++b) {
+        for (float &v : samples) v = live;
+        bool signal = song.tick(b == 0 ? rec_mode : -1, true, b * block, samples);
+        for (int i = 0; i < block; ++i) heard.push_back(signal || rec_mode == rec_play_mix ? samples[2 * i] : NAN);
+    }
+    return heard;
+}
+
+TEST(RecordPlay, TakeStartsExactlyWhereItWasRecorded) {
+    TakeFixture f;
+    record_four_blocks(f);
+    std::vector<float> heard = play_back(f, rec_play, 0.0f);
+    for (int k = 0; k < static_cast<int>(heard.size()); ++k) {
+        if (k < 1000 || k >= 1000 + 4 * block) {
+            if (k < 768 || k >= 1024 + 4 * block) EXPECT_TRUE(std::isnan(heard[k])) << k;
+            else if (!std::isnan(heard[k])) EXPECT_EQ(heard[k], 0.0f) << k; // straddling blocks
+        } else {
+            ASSERT_EQ(heard[k], source(k, 0)) << k;
+        }
+    }
+}
+
+TEST(RecordPlay, LatencyShiftsByTheRateOverAHundred) {
+    for (int sign : {+1, -1}) {
+        TakeFixture f;
+        record_four_blocks(f);
+        ChannelStrip &s = f.machine->tracks[0];
+        s.latency_adjust.store(10 * sign);
+        s.latency_in_ms.store(1);
+        std::vector<float> heard = play_back(f, rec_play_mix, 0.0f);
+        const int shift = 44100 / 100 * sign; // take frames read ahead of the song
+        for (int k = 1450; k < 1560; ++k) // inside the take either way
+            ASSERT_EQ(heard[k], source(k + shift, 0)) << "sign " << sign << " frame " << k;
+        s.latency_in_ms.store(0); // counted in frames
+        EXPECT_EQ(s.latency_adjust.load(), 10 * sign);
+    }
+}
+
+TEST(RecordPlay, PlayReplacesAndPlayMixAdds) {
+    TakeFixture f;
+    record_four_blocks(f);
+    std::vector<float> replaced = play_back(f, rec_play, 5.0f);
+    TakeFixture g;
+    record_four_blocks(g);
+    std::vector<float> mixed = play_back(g, rec_play_mix, 5.0f);
+    for (int k = 1024; k < 1000 + 4 * block; ++k) {
+        EXPECT_EQ(replaced[k], source(k, 0));
+        EXPECT_EQ(mixed[k], source(k, 0) + 5.0f);
+    }
+    // Outside the take Play reports no signal (the mix then drops the live
+    // input) while PlayMix leaves the live input as it was.
+    EXPECT_TRUE(std::isnan(replaced[100]));
+    EXPECT_EQ(mixed[100], 5.0f);
+}
+
+TEST(RecordPlay, StateTransitions) {
+    struct Step {
+        int rec_mode;   // value in this tick, -1 none
+        bool running;   // transport
+        int state;      // take_state after the tick
+        int32_t position; // take_position after the tick, -1 unchecked
+    };
+    struct Case {
+        const char *what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"record arms and starts with the transport",
+         {{rec_record, false, take_idle, -1}, {-1, true, take_recording, block}}},
+        {"a stopped transport writes nothing but keeps the take",
+         {{rec_record, true, take_recording, block}, {-1, false, take_recording, block}, {-1, true, take_recording, 2 * block}}},
+        {"RecMode 0 closes at once",
+         {{rec_record, true, take_recording, block}, {rec_off, false, take_idle, -1}}},
+        {"record then play: the take reopens for playing",
+         {{rec_record, true, take_recording, block}, {rec_play, false, take_recording, -1}, {-1, true, take_playing, -1}}},
+        {"play then record: a new recording replaces the take",
+         {{rec_record, true, take_recording, block}, {rec_play, true, take_playing, -1}, {rec_record, true, take_recording, block}}},
+        {"play then off",
+         {{rec_record, true, take_recording, block}, {rec_play_mix, true, take_playing, -1}, {rec_off, true, take_idle, -1}}},
+    };
+    for (const Case &c : cases) {
+        TakeFixture f;
+        Song song{f};
+        float samples[2 * block];
+        int32_t frames = 0;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step &st = c.steps[i];
+            fill_source(samples, frames);
+            song.tick(st.rec_mode, st.running, frames, samples);
+            if (st.running) frames += block;
+            const ChannelStrip &s = f.machine->tracks[0];
+            EXPECT_EQ(s.take_state, st.state) << c.what << ", step " << i;
+            if (st.position >= 0) EXPECT_EQ(s.take_position, st.position) << c.what << ", step " << i;
+        }
+    }
+}
+
+TEST(RecordPlay, DestroyClosesEveryTakeAndCompletesRecordings) {
+    TakeFixture f;
+    Song song{f};
+    float samples[2 * block] = {};
+    song.tick(rec_record, true, 0, samples);
+    std::string path = f.take_file(0);
+    f.machine->destroy(1);
+    f.machine = new MixerMachine; // the fixture destroys this one
+    std::vector<uint8_t> b = f.read_file(path);
+    EXPECT_EQ(le32(b, 40), 8 * block);
+    EXPECT_EQ(le32(b, 4), 8 * block + 36);
+}
+
+TEST(RecordPlay, RecordWithoutDirectoryAsksOnTheUserInterfaceThread) {
+    TakeFixture f;
+    f.machine->wave_dir_set.store(false);
+    Song song{f};
+    float samples[2 * block] = {};
+    song.tick(rec_record, true, 0, samples);
+    const ChannelStrip &s = f.machine->tracks[0];
+    EXPECT_EQ(s.take_state, take_idle);
+    EXPECT_TRUE(f.machine->directory_question_posted.load());
+    EXPECT_NE(f.machine->directory_requests.load() & 1u, 0u);
+}
+
+TEST(RecordPlay, RecordInfoTexts) {
+    ChannelStrip s;
+    char buffer[96];
+    const char *expected[] = {"Not enabled", "No directory set", "Failed to open recordfile (play)", nullptr,
+                              "Failed to open recordfile (record)", "Recording", "Unknown"};
+    for (int status = 0; status <= 6; ++status) {
+        if (!expected[status]) continue;
+        s.take_status.store(status);
+        EXPECT_STREQ(record_info_text(s, false, buffer, sizeof buffer), expected[status]);
+    }
+    process_timing().samples_per_tick.store(1000);
+    s.take_status.store(3);
+    s.take_length = 2500;
+    s.take_start = 12000;
+    EXPECT_STREQ(record_info_text(s, false, buffer, sizeof buffer), "Playing: length: 2.5 ticks\r\nStart: 12.0 ticks");
+    EXPECT_STREQ(record_info_text(s, true, buffer, sizeof buffer), "N/A");
+}
+
+} // namespace
+} // namespace corvane::test

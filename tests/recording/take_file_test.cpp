@@ -1,0 +1,227 @@
+// Take files as the recorder writes them and as playback reads them back,
+// damaged ones included.
+#include "recording/take_file.h"
+
+#include "recording/record_play.h"
+#include "recording/take_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace corvane::test {
+namespace {
+
+// Records `frames` frames (value i on the left, -i on the right) on track 0,
+// with markers at the given frames, and closes the take.
+void record(TakeFixture &f, int frames, const std::vector<int> &markers = {}) {
+    ChannelStrip &s = f.machine->tracks[0];
+    s.rec_mode = rec_record;
+    open_take(s, 2, 1000);
+    ASSERT_EQ(s.take_state, take_recording);
+    float block[2 * max_block_frames];
+    size_t next_marker = 0;
+    for (int done = 0; done < frames;) {
+        int n = std::min(frames - done, 64);
+        for (int i = 0; i < n; ++i) {
+            block[2 * i] = static_cast<float>(done + i);
+            block[2 * i + 1] = -static_cast<float>(done + i);
+        }
+        while (next_marker < markers.size() && markers[next_marker] <= done) {
+            s.take_position = markers[next_marker++];
+            drop_marker(*f.machine, 0);
+            s.take_position = done;
+        }
+        process_take(s, block, n);
+        done += n;
+    }
+    for (; next_marker < markers.size(); ++next_marker) {
+        int keep = s.take_position;
+        s.take_position = markers[next_marker];
+        drop_marker(*f.machine, 0);
+        s.take_position = keep;
+    }
+    open_take(s, 0, 0);
+}
+
+TEST(TakeFile, HundredFramesWithoutMarkers) {
+    TakeFixture f;
+    record(f, 100);
+    std::vector<uint8_t> b = f.read_file(f.take_file(0));
+    ASSERT_EQ(b.size(), 844u);
+    EXPECT_EQ(tag(b, 0), "RIFF");
+    EXPECT_EQ(le32(b, 4), 836);
+    EXPECT_EQ(tag(b, 8), "WAVE");
+    EXPECT_EQ(tag(b, 12), "fmt ");
+    EXPECT_EQ(le32(b, 16), 16);
+    EXPECT_EQ(b[20] | b[21] << 8, 3);
+    EXPECT_EQ(b[22] | b[23] << 8, 2);
+    EXPECT_EQ(le32(b, 24), 44100);
+    EXPECT_EQ(le32(b, 28), 44100 * 8);
+    EXPECT_EQ(b[32] | b[33] << 8, 8);
+    EXPECT_EQ(b[34] | b[35] << 8, 32);
+    EXPECT_EQ(tag(b, 36), "data");
+    EXPECT_EQ(le32(b, 40), 800);
+    // Frame 50 holds 50/32768 and -50/32768.
+    float left, right;
+    std::memcpy(&left, &b[44 + 8 * 50], 4);
+    std::memcpy(&right, &b[48 + 8 * 50], 4);
+    EXPECT_EQ(left, 50.0f / 32768.0f);
+    EXPECT_EQ(right, -50.0f / 32768.0f);
+    // The companion holds the start frame.
+    std::vector<uint8_t> start = f.read_file(f.take_file(0) + ".start");
+    ASSERT_EQ(start.size(), 4u);
+    EXPECT_EQ(le32(start, 0), 1000);
+}
+
+TEST(TakeFile, MarkersBecomeCuePointsAndLabels) {
+    TakeFixture f;
+    record(f, 1000, {100, 500});
+    std::vector<uint8_t> b = f.read_file(f.take_file(0));
+    const size_t c = 44 + 8000;
+    ASSERT_EQ(b.size(), c + 104);
+    EXPECT_EQ(le32(b, 4), 8000 + 36 + 104);
+    EXPECT_EQ(tag(b, c), "cue ");
+    EXPECT_EQ(le32(b, c + 4), 52);
+    EXPECT_EQ(le32(b, c + 8), 2);
+    const int positions[2] = {100, 500};
+    for (int i = 0; i < 2; ++i) {
+        size_t p = c + 12 + 24 * i;
+        EXPECT_EQ(le32(b, p), i + 1);
+        EXPECT_EQ(le32(b, p + 4), positions[i]);
+        EXPECT_EQ(tag(b, p + 8), "data");
+        EXPECT_EQ(le32(b, p + 12), 0);
+        EXPECT_EQ(le32(b, p + 16), 0);
+        EXPECT_EQ(le32(b, p + 20), positions[i]);
+    }
+    size_t list = c + 12 + 48;
+    EXPECT_EQ(tag(b, list), "LIST");
+    EXPECT_EQ(le32(b, list + 4), 36);
+    EXPECT_EQ(tag(b, list + 8), "adtl");
+    const char *labels[2] = {"000", "001"};
+    for (int i = 0; i < 2; ++i) {
+        size_t p = list + 12 + 16 * i;
+        EXPECT_EQ(tag(b, p), "labl");
+        EXPECT_EQ(le32(b, p + 4), 8);
+        EXPECT_EQ(le32(b, p + 8), i + 1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(&b[p + 12])), labels[i]);
+    }
+}
+
+TEST(TakeFile, TheMarkerTableHoldsTheFirst1024) {
+    TakeFixture f;
+    std::vector<int> markers;
+    for (int i = 0; i < 1025; ++i) markers.push_back(i);
+    record(f, 2000, markers);
+    std::vector<uint8_t> b = f.read_file(f.take_file(0));
+    const size_t c = 44 + 16000;
+    EXPECT_EQ(le32(b, c + 8), 1024);
+    ASSERT_EQ(b.size(), c + 24 + 40 * 1024);
+    // Label 1000 keeps its first three digits.
+    size_t label1000 = c + 12 + 24 * 1024 + 12 + 16 * 1000 + 12;
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&b[label1000])), "100");
+}
+
+TEST(TakeFile, OpeningForPlayReadsLengthAndStart) {
+    TakeFixture f;
+    record(f, 100);
+    ChannelStrip &s = f.machine->tracks[0];
+    open_take(s, 1, 0);
+    EXPECT_EQ(s.take_state, take_playing);
+    EXPECT_EQ(s.take_status.load(), 3);
+    EXPECT_EQ(s.take_length, 100);
+    EXPECT_EQ(s.take_start, 1000);
+    s.take_status.store(42);
+    open_take(s, 1, 0); // the mode it is in: nothing changes
+    EXPECT_EQ(s.take_status.load(), 42);
+    f.machine->wave_dir_set.store(false);
+    open_take(s, 0, 0);
+    EXPECT_EQ(s.take_state, take_idle);
+    EXPECT_EQ(s.take_status.load(), 1);
+}
+
+TEST(TakeFile, OpenFailuresLeaveTheTrackIdle) {
+    TakeFixture f;
+    ChannelStrip &s = f.machine->tracks[3];
+    open_take(s, 1, 0); // no file yet
+    EXPECT_EQ(s.take_state, take_idle);
+    EXPECT_EQ(s.take_status.load(), 2);
+    f.use_directory(f.dir + "\\missing-folder");
+    open_take(s, 2, 0);
+    EXPECT_EQ(s.take_state, take_idle);
+    EXPECT_EQ(s.take_status.load(), 4);
+}
+
+// A take file built by hand: `frames` frames of value 0.5 after a header
+// whose data size field says `data_size`, and `extra` bytes cut off the end.
+std::vector<uint8_t> handmade_take(int frames, int32_t data_size, size_t cut = 0) {
+    std::vector<uint8_t> b(44 + 8 * static_cast<size_t>(frames), 0);
+    std::memcpy(&b[0], "RIFF", 4);
+    std::memcpy(&b[36], "data", 4);
+    for (int i = 0; i < 4; ++i) b[40 + i] = static_cast<uint8_t>(static_cast<uint32_t>(data_size) >> (8 * i));
+    float half = 0.5f;
+    for (int i = 0; i < 2 * frames; ++i) std::memcpy(&b[44 + 4 * i], &half, 4);
+    b.resize(b.size() - std::min(cut, b.size()));
+    return b;
+}
+
+TEST(TakeFile, DamagedTakesPlayWhatIsThere) {
+    struct Case {
+        const char *what;
+        std::vector<uint8_t> file;
+        int32_t length;
+    } cases[] = {
+        {"size as written", handmade_take(10, 80), 10},
+        {"negative size", handmade_take(10, -8), 0},
+        {"size beyond the file", handmade_take(10, 8000), 10},
+        {"size not a multiple of 8", handmade_take(10, 43), 5},
+        {"last frame cut short", handmade_take(10, 80, 3), 9},
+        {"shorter than the header", handmade_take(0, 0, 10), 0},
+        {"empty file", {}, 0},
+    };
+    for (const Case &c : cases) {
+        TakeFixture f;
+        f.write_file(f.take_file(0), c.file);
+        ChannelStrip &s = f.machine->tracks[0];
+        s.rec_mode = rec_play;
+        open_take(s, 1, 0);
+        ASSERT_EQ(s.take_state, take_playing) << c.what;
+        EXPECT_EQ(s.take_length, c.length) << c.what;
+        EXPECT_EQ(s.take_start, 0) << c.what << ": no companion starts at 0";
+        float block[2 * 64];
+        for (float &v : block) v = 7.0f;
+        s.take_position = 0;
+        process_take(s, block, 64);
+        for (int i = 0; i < 2 * std::min(64, c.length); ++i) EXPECT_EQ(block[i], 16384.0f) << c.what;
+        for (int i = 2 * std::max(0, c.length); i < 128; ++i) EXPECT_EQ(block[i], 7.0f) << c.what << " frame " << i / 2;
+    }
+}
+
+TEST(TakeFile, ShortCompanionStartsAtZero) {
+    TakeFixture f;
+    f.write_file(f.take_file(0), handmade_take(4, 32));
+    f.write_file(f.take_file(0) + ".start", {1, 2});
+    ChannelStrip &s = f.machine->tracks[0];
+    open_take(s, 1, 0);
+    EXPECT_EQ(s.take_start, 0);
+}
+
+#if !defined(_WIN32)
+TEST(TakeFile, AFailingDiskStopsNothingAndTheSizesSayWhatWasWritten) {
+    TakeFixture f;
+    std::filesystem::create_symlink("/dev/full", f.take_file(0));
+    ChannelStrip &s = f.machine->tracks[0];
+    s.rec_mode = rec_record;
+    open_take(s, 2, 0);
+    ASSERT_EQ(s.take_state, take_recording);
+    float block[2 * 256] = {};
+    for (int i = 0; i < 10; ++i) process_take(s, block, 256);
+    EXPECT_EQ(s.take_position, 0);
+    open_take(s, 0, 0);
+    EXPECT_EQ(s.take_state, take_idle);
+}
+#endif
+
+} // namespace
+} // namespace corvane::test
