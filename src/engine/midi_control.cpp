@@ -1,7 +1,115 @@
+#include "engine/midi_control.h"
+
+#include "engine/deferred.h"
+#include "host/description.h"
+#include "host/host_services.h"
 #include "host/mixer_machine.h"
+#include "window/mixer_window.h"
+
+#include <cmath>
 
 namespace corvane {
+namespace {
 
-void ExtendedInterface::on_midi_control(int, int, int) {}
+bool same_key(const MidiBinding &a, const MidiBinding &b) {
+    return a.param == b.param && a.strip == b.strip && a.host_group == b.host_group && a.host_track == b.host_track &&
+           a.host_param == b.host_param;
+}
+
+// The descriptor a binding names, and whether it is the strip's Mode or
+// EqMidFreq: the master fader (global, strip -1), a group template
+// parameter (global, strip 0-3), or a track parameter.
+const ParameterDescriptor *bound_parameter(const MidiBinding &b, bool *is_mode, bool *is_mid_freq) {
+    if (b.host_group == 1 && b.strip == -1) {
+        *is_mode = *is_mid_freq = false;
+        return global_parameter(global_master);
+    }
+    if (b.host_group == 1 && b.strip >= 0 && b.strip < group_count && b.param >= 0 &&
+        b.param < group_template_count) {
+        *is_mode = b.param == group_mode;
+        *is_mid_freq = b.param == group_eq_mid_freq;
+        return global_parameter(global_index(b.strip + 1, b.param));
+    }
+    if (b.host_group == 2) {
+        *is_mode = b.param == track_mode;
+        *is_mid_freq = b.param == track_eq_mid_freq;
+        return track_parameter_descriptor(b.param);
+    }
+    return nullptr;
+}
+
+int table_size(const MixerMachine &m) {
+    int n = m.binding_count;
+    return n < 0 ? 0 : n > max_bindings ? max_bindings : n;
+}
+
+} // namespace
+
+bool midi_host_value(const MidiBinding &binding, int value, int *host_value, bool *is_mode) {
+    bool mid_freq = false;
+    const ParameterDescriptor *d = bound_parameter(binding, is_mode, &mid_freq);
+    if (!d) return false;
+    if (value < 0) value = 0;
+    if (value > 127) value = 127;
+    if (*is_mode) {
+        *host_value = value >= 64 ? mode_mute : mode_normal; // MIDI never selects Solo
+    } else if (mid_freq) {
+        // 20 Hz at 0 to the maximum at 127, equal ratios per step.
+        *host_value = static_cast<int>(20.0 * std::pow(d->maximum * 0.05, value / 127.0));
+    } else {
+        *host_value = d->minimum + (d->maximum - d->minimum) * value / 127;
+    }
+    return true;
+}
+
+void ExtendedInterface::on_midi_control(int controller, int channel, int value) {
+    MixerMachine *machine = machine_back;
+    if (!machine || controller < 0 || controller > 127) return;
+    MixerMachine &m = *machine;
+    if (channel != m.midi_channel.load(std::memory_order_relaxed)) return;
+
+    // A learning bind dialog binds this controller first; the loop below
+    // then already moves the newly bound parameter.
+    if (m.window) window_take_learn(m.window, controller);
+
+    const int count = table_size(m);
+    for (int i = 0; i < count; ++i) {
+        const MidiBinding b = m.bindings[i];
+        if (b.controller != controller + 1) continue;
+        int v = 0;
+        bool is_mode = false;
+        if (!midi_host_value(b, value, &v, &is_mode)) continue;
+        if (is_mode) {
+            queue_parameter_change(m, b.host_group, b.host_track, b.host_param, v);
+            return;
+        }
+        host::set_parameter(m, m.host_machine, b.host_group, b.host_track, b.host_param, v);
+    }
+}
+
+bool bind_controller(MixerMachine &m, const MidiBinding &key, int controller) {
+    const int count = table_size(m);
+    for (int i = 0; i < count; ++i)
+        if (same_key(m.bindings[i], key)) {
+            m.bindings[i].controller = controller;
+            return true;
+        }
+    if (count >= max_bindings) return false;
+    MidiBinding b = key;
+    b.controller = controller;
+    m.bindings[count] = b;
+    m.binding_count = count + 1;
+    return true;
+}
+
+void unbind(MixerMachine &m, const MidiBinding &key) {
+    const int count = table_size(m);
+    for (int i = 0; i < count; ++i)
+        if (same_key(m.bindings[i], key)) {
+            m.bindings[i] = m.bindings[count - 1];
+            m.binding_count = count - 1;
+            return;
+        }
+}
 
 } // namespace corvane

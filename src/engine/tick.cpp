@@ -1,14 +1,193 @@
-// Parameter application: the per-tick turning of host values into strip state.
+// Parameter application: once per tick the host has written the current
+// row's values into the value blocks; tick turns every field that is not
+// its no-value into ramp targets, routing, modes, solo states, mute fades
+// and record/play requests. Also the track-count change.
+//
+// Values are limited at this boundary to the parameter table's ranges (a
+// host that keeps to the table never writes others): continuous values are
+// clamped into [minimum, maximum]; a routing or mode value outside its
+// range (AuxMode, Output, Mix, Mode, RecMode) is ignored like a no-value.
+// Everything behind tick trusts these ranges.
+//
+// Threads: tick on the audio thread. set_track_count on the user-interface
+// thread; the host never runs it during a tick or a work call (the base's
+// intake buffers are resized there too).
+#include "engine/deferred.h"
+#include "engine/timing.h"
+#include "engine/transport.h"
+#include "engine/value_laws.h"
+#include "host/host_services.h"
 #include "host/mixer_machine.h"
+#include "recording/record_play.h"
+#include "window/mixer_window.h"
 
 namespace corvane {
+namespace {
 
-void MixerMachine::tick() {}
+// One strip's row of values: a track block, or a group's part of the global
+// block (group template number k is global index 1 + 13 (g - 1) + k).
+struct Row {
+    const uint8_t *block;
+    int first_index; // combined index of the strip's parameter 0
+
+    // The raw value of the strip's parameter `p`; false for the no-value.
+    bool get(int p, int *value) const {
+        const ParameterDescriptor &d = *parameter(first_index + p);
+        const int offset = first_index >= global_parameter_count ? track_value_offset(p)
+                                                                  : global_value_offset(first_index + p);
+        int v = read_packed_value(block, offset, d);
+        if (v == d.no_value) return false;
+        *value = v;
+        return true;
+    }
+    // A continuous value, clamped into the table's range.
+    bool get_limited(int p, int *value) const {
+        if (!get(p, value)) return false;
+        const ParameterDescriptor &d = *parameter(first_index + p);
+        if (*value < d.minimum) *value = d.minimum;
+        if (*value > d.maximum) *value = d.maximum;
+        return true;
+    }
+    // A routing or mode value; false also when outside the table's range.
+    bool get_choice(int p, int *value) const {
+        if (!get(p, value)) return false;
+        const ParameterDescriptor &d = *parameter(first_index + p);
+        return *value >= d.minimum && *value <= d.maximum;
+    }
+};
+
+Row track_row(MixerMachine &m, int t) {
+    return Row{m.track_blocks + t * track_block_bytes, global_parameter_count};
+}
+Row group_row(MixerMachine &m, int g) { return Row{m.global_block, global_index(g, 0)}; }
+
+// The parameters tracks and groups share; their numbers are the same in the
+// track table and the group template (Level 0 ... EqHi 10).
+void apply_shared(ChannelStrip &s, const Row &row, int32_t spt) {
+    int v;
+    if (row.get_limited(track_level, &v)) s.level.set_target(level_gain(v), spt);
+    if (row.get_limited(track_pan, &v)) s.pan.set_target(pan_position(v), spt);
+    for (int k = 0; k < 4; ++k)
+        if (row.get_limited(track_aux1 + k, &v)) s.aux_send[k].set_target(aux_gain(v), spt);
+    if (row.get_choice(track_aux_mode, &v)) s.aux_mode = v;
+    if (row.get_limited(track_eq_low, &v)) s.eq_low_gain.set_target(eq_step_gain(v), spt);
+    if (row.get_limited(track_eq_mid, &v)) s.eq_mid_gain.set_target(eq_step_gain(v), spt);
+    if (row.get_limited(track_eq_mid_freq, &v)) {
+        s.eq_mid_freq.set_target(v, spt);
+        if (s.eq_mid_freq.current < 20.0) s.eq_mid_freq.set_target(20.0, spt);
+    }
+    if (row.get_limited(track_eq_high, &v)) s.eq_high_gain.set_target(eq_step_gain(v), spt);
+}
+
+// Mode with the solo bookkeeping of its strip kind (all 64 tracks, or the
+// four groups) and the mute fades.
+void apply_mode(ChannelStrip *strips, int count, int index, int v, int32_t &solo) {
+    ChannelStrip &s = strips[index];
+    if (v == mode_solo) {
+        solo = 1;
+    } else if (s.mode == mode_solo) {
+        solo = -1;
+        for (int i = 0; i < count; ++i)
+            if (i != index && strips[i].mode == mode_solo) solo = 1;
+    }
+    if (v == mode_mute) {
+        s.fade_level = 1.0; // 250-frame fade-out
+        s.fade_remaining = 250;
+        s.fade_step = -0.004;
+    } else if (v == mode_normal && s.mode == mode_mute) {
+        s.fade_level = 0.0; // 40-frame fade-in
+        s.fade_remaining = 40;
+        s.fade_step = 0.025;
+    }
+    s.mode = v;
+}
+
+void apply_track(MixerMachine &m, int t, int32_t spt) {
+    ChannelStrip &s = m.tracks[t];
+    const Row row = track_row(m, t);
+    int v;
+    if (row.get_limited(track_gain, &v)) s.gain.set_target(eq_step_gain(v), spt);
+    if (row.get_limited(track_distortion, &v)) s.distortion.set_target(distortion_amount(v), spt);
+    apply_shared(s, row, spt);
+    if (row.get_choice(track_mode, &v)) apply_mode(m.tracks, max_tracks, t, v, m.track_solo);
+    if (row.get_choice(track_rec_mode, &v)) apply_rec_mode(m, t, v);
+    follow_song_position(m, t);
+    if (row.get_choice(track_output, &v)) s.output = v;
+    run_pending_take_action(m, t);
+    if (row.get(track_marker, &v) && v == 1) drop_marker(m, t);
+}
+
+void apply_group(MixerMachine &m, int g, int32_t spt) {
+    ChannelStrip &s = m.groups[g - 1];
+    const Row row = group_row(m, g);
+    int v;
+    apply_shared(s, row, spt);
+    if (row.get_choice(group_mix, &v)) s.mix = v;
+    if (row.get_choice(group_mode, &v)) apply_mode(m.groups, group_count, g - 1, v, m.group_solo);
+}
+
+// Every track parameter's default into the value block of track t.
+void fill_defaults(MixerMachine &m, int t) {
+    for (int j = 0; j < track_parameter_count; ++j) {
+        const ParameterDescriptor &d = *track_parameter_descriptor(j);
+        write_packed_value(m.track_blocks + t * track_block_bytes, track_value_offset(j), d, d.default_value);
+    }
+}
+
+// Position modulo the loop length, always 0 to length - 1.
+int64_t loop_phase(int64_t position, int64_t length) { return ((position % length) + length) % length; }
+
+} // namespace
+
+void MixerMachine::tick() {
+    // 1. Transport and song_frames.
+    const int32_t pos = begin_tick_transport(*this);
+    const int32_t spt = samples_per_tick();
+
+    // 2. Master.
+    {
+        const ParameterDescriptor &d = *global_parameter(global_master);
+        int v = read_packed_value(global_block, global_value_offset(global_master), d);
+        if (v != d.no_value) master_level.set_target(master_gain(v > d.maximum ? d.maximum : v), spt);
+    }
+
+    // 3. First tick: tracks beyond the count start from the defaults.
+    if (defaults_filled == 0) {
+        for (int t = track_count < 0 ? 0 : track_count; t < max_tracks; ++t) fill_defaults(*this, t);
+        ++defaults_filled;
+    }
+
+    // 4. Tracks, 5. groups.
+    const int tracks_in_use = track_count < 0 ? 0 : track_count > max_tracks ? max_tracks : track_count;
+    for (int t = 0; t < tracks_in_use; ++t) apply_track(*this, t, spt);
+    for (int g = 1; g <= group_count; ++g) apply_group(*this, g, spt);
+
+    // 6. The window mirrors the values (and sends MIDI feedback).
+    if (window) window_sync_from_engine(window);
+
+    // 7. Punch-in: the held changes go at the loop point, tested on the raw
+    //    position. A loop length below 1 (a damaged song) counts as 1, so
+    //    every tick is a loop point.
+    if (punch_in.load(std::memory_order_relaxed) && deferred_count.load(std::memory_order_relaxed) != 0) {
+        int32_t length = loop_length.load(std::memory_order_relaxed);
+        if (length < 1) length = 1;
+        if (loop_phase(pos, length) == loop_phase(loop_offset.load(std::memory_order_relaxed), length))
+            flush_deferred(*this);
+    }
+}
 
 void MixerMachine::set_track_count(int count) {
-    track_count = count;
-    track_count_known = 1;
-    resize_tracks(count);
+    const int n = count < 2 ? 2 : count > max_tracks ? max_tracks : count; // the description's range
+    if (track_count_known && host_machine && n > track_count) {
+        for (int t = track_count; t < n; ++t)
+            for (int j = 0; j < track_parameter_count; ++j)
+                host::set_parameter(*this, host_machine, 2, t, j, track_parameter_descriptor(j)->default_value);
+    } else {
+        track_count_known = 1;
+    }
+    track_count = n;
+    if (window) set_mixer_window_track_count(*window, n);
+    resize_tracks(n);
 }
 
 } // namespace corvane

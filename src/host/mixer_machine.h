@@ -98,8 +98,13 @@ public:
     std::atomic<bool> punch_in{false};
     std::atomic<int32_t> loop_length{16}; // ticks, 1-1024 from the dialog
     std::atomic<int32_t> loop_offset{0};  // ticks
-    int32_t deferred_count = 0;
+    // The deferred queue is a lock-free ring with several producers (the
+    // window and MIDI) and one consumer (tick); see engine/deferred.h.
+    std::atomic<int32_t> deferred_count{0};
     DeferredChange deferred[max_deferred];
+    std::atomic<uint32_t> deferred_marks[max_deferred] = {}; // per entry: lap and ready bit
+    std::atomic<uint32_t> deferred_tail{0}; // next position to claim (producers)
+    uint32_t deferred_head = 0;             // next position to send (tick only)
     int32_t transport_running = 0;
     int32_t was_playing = 0;
     int32_t last_tick = 0;
@@ -110,6 +115,16 @@ public:
     int32_t song_frames = 0;
     int32_t own_tick_count = 0;
     int32_t song_position_query = -1; // -1 not yet checked, 0 absent, 1 usable
+
+    // The wave directory as the audio thread sees it when a take opens: the
+    // user-interface thread writes the buffer not in use and publishes its
+    // index (recording/take_paths.h). -1: none published yet.
+    char published_wave_dir[2][path_bytes] = {};
+    std::atomic<int32_t> published_wave_dir_index{-1};
+    // Tracks whose Record request waits for the user to choose a directory
+    // (one bit each), and whether that question is posted already.
+    std::atomic<uint64_t> directory_requests{0};
+    std::atomic<bool> directory_question_posted{false};
 };
 
 } // namespace corvane

@@ -1,0 +1,25 @@
+// The start of every tick: the host's timing for this tick, the song
+// position, the frame position of the tick (`song_frames`) and the
+// transport flags (`transport_running`, `was_playing`, `last_tick`).
+//
+// The song position comes from the host's query when it has one
+// (host::song_position). Otherwise the machine counts its own ticks in
+// `own_tick_count`: the count restarts at 0 when the transport starts,
+// goes up by one on every tick while it plays and stands still while it is
+// stopped; the position is then the count. So the first tick after a start
+// is position 1 and frame 0, as with a host that plays from the song start.
+//
+// Threads: audio thread (tick).
+#pragma once
+
+#include <cstdint>
+
+namespace corvane {
+
+class MixerMachine;
+
+// Runs the transport rules for this tick and returns the raw song position
+// in ticks (the punch-in loop point is tested against it).
+int32_t begin_tick_transport(MixerMachine &machine);
+
+} // namespace corvane
