@@ -1,8 +1,268 @@
+// The console's song state: save_state writes it after the input list;
+// load_state completes the machine's set-up with the host and reads it back.
+#include "engine/song_state.h"
+
+#include "engine/setting_limits.h"
+#include "engine/song_stream.h"
+#include "engine/strip_dsp.h"
+#include "engine/timing.h"
+#include "host/auxbus.h"
+#include "host/host_services.h"
 #include "host/mixer_machine.h"
+#include "host/wave_directory.h"
+#include "inputs/machine_list.h"
+#include "platform/platform.h"
+#include "window/mixer_window.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace corvane {
 
-void MixerMachine::load_state(DataInput *) {}
-void MixerMachine::save_state(DataOutput *) {}
+namespace {
+
+constexpr auto relaxed = std::memory_order_relaxed;
+
+// ---- saving ------------------------------------------------------------
+
+size_t bounded_length(const char *text, size_t room) {
+    size_t n = 0;
+    while (n < room && text[n]) ++n;
+    return n;
+}
+
+void write_wave_directory(SongWriter &w, const MixerMachine &m) {
+    if (!m.wave_dir_set.load(std::memory_order_acquire)) {
+        w.u8(0);
+        return;
+    }
+    // set_wave_directory keeps the directory within max_wave_dir_length.
+    size_t length = bounded_length(m.wave_dir, max_wave_dir_length);
+    w.u8(1);
+    w.u16(static_cast<uint16_t>(length));
+    w.raw(m.wave_dir, length);
+    w.u8(0);
+}
+
+void write_track_record(SongWriter &w, const ChannelStrip &s) {
+    w.raw(s.name, strip_name_bytes);
+    w.i32(s.high_freq.load(relaxed));
+    w.i32(s.mid_width.load(relaxed));
+    w.i32(s.low_freq.load(relaxed));
+    w.i32(s.latency_adjust.load(relaxed));
+    w.i32(s.latency_in_ms.load(relaxed));
+    w.f32(s.asymmetry.load(relaxed));
+    w.i32(s.delay.load(relaxed));
+}
+
+void write_group_record(SongWriter &w, const ChannelStrip &s) {
+    w.raw(s.name, strip_name_bytes);
+    w.i32(s.high_freq.load(relaxed));
+    w.i32(s.mid_width.load(relaxed));
+    w.i32(s.low_freq.load(relaxed));
+    w.i32(s.delay.load(relaxed));
+}
+
+// ---- loading -------------------------------------------------------------
+
+void name_aux_channels(MixerMachine &m) {
+    const char *machine = host::machine_name(m, m.host_machine);
+    for (int i = 0; i < aux_channel_count; ++i)
+        std::snprintf(m.aux_connections[i].name, sizeof m.aux_connections[i].name, "%s_%d%c", machine, i / 2 + 1,
+                      i % 2 == 0 ? 'L' : 'R');
+}
+
+// A strip name of 20 bytes as saved; one without a terminating zero is cut
+// to 19 characters.
+void read_name(SongReader &r, char (&name)[strip_name_bytes]) {
+    char saved[strip_name_bytes];
+    r.raw(saved, sizeof saved);
+    saved[strip_name_bytes - 1] = '\0';
+    std::memcpy(name, saved, sizeof saved);
+}
+
+// Items 1-3. A directory the take paths cannot hold (longer than
+// max_wave_dir_length) is refused: its bytes are consumed and the machine
+// keeps no directory.
+void read_wave_directory(SongReader &r, MixerMachine &m) {
+    if (r.u8() != 1) return;
+    size_t length = r.u16(); // at most 65535: the skip below is bounded
+    if (length > max_wave_dir_length) {
+        r.skip(length + 1);
+        return;
+    }
+    char dir[path_bytes];
+    r.raw(dir, length + 1);
+    dir[length] = '\0';
+    set_wave_directory(m, dir);
+    platform::PathKind kind = platform::path_kind(m.wave_dir);
+    if (kind == platform::PathKind::directory) return;
+    // The take paths keep the saved directory until a new one is chosen.
+    m.wave_dir_set.store(false, std::memory_order_release);
+    platform::message_box(nullptr, "Saved wave directory is not present, select correct directory",
+                          "Wave dir changed", platform::MessageIcon::none, platform::MessageButtons::ok);
+    m.command(0);
+}
+
+// Item 4: each id of 0 or more is reconnected on the aux bus.
+void read_aux_connections(SongReader &r, MixerMachine &m) {
+    for (AuxConnection &c : m.aux_connections) {
+        int32_t id = r.i32();
+        if (id >= 0)
+            aux_connect_input(c, id);
+        else
+            c.channel_id.store(-1, relaxed);
+    }
+}
+
+// The loaded frequencies and width reach the sections at once. While the
+// sample rate is still 0 (no instance has ticked yet) the designs are
+// skipped: the first block after the first tick designs all three, since
+// every EQ ramp reports a change when it takes its first value. The same
+// holds for the ramps' gains, which are 0 until this machine's first tick
+// (the designs keep such sections finite).
+void design_loaded_sections(ChannelStrip &s) {
+    if (sample_rate() <= 0) return;
+    design_low_shelf(s);
+    design_mid_peak(s);
+    design_high_shelf(s);
+}
+
+void read_eq_settings(SongReader &r, ChannelStrip &s) {
+    s.high_freq.store(limit_to(limits::high_freq, r.i32()), relaxed);
+    s.mid_width.store(limit_to(limits::mid_width, r.i32()), relaxed);
+    s.low_freq.store(limit_to(limits::low_freq, r.i32()), relaxed);
+}
+
+void read_track_record(SongReader &r, ChannelStrip &s) {
+    read_name(r, s.name);
+    read_eq_settings(r, s);
+    s.latency_adjust.store(limit_to(limits::latency_adjust, r.i32()), relaxed);
+    s.latency_in_ms.store(r.i32(), relaxed); // a flag: any value is one
+    s.asymmetry.store(limit_asymmetry(r.f32(), s.asymmetry.load(relaxed)), relaxed);
+    s.delay.store(limit_to(limits::delay, r.i32()), relaxed);
+    design_loaded_sections(s);
+}
+
+void read_group_record(SongReader &r, ChannelStrip &s) {
+    read_name(r, s.name);
+    read_eq_settings(r, s);
+    s.delay.store(limit_to(limits::delay, r.i32()), relaxed);
+    design_loaded_sections(s);
+}
+
+// Items 10-12. Returns false when the binding count does not fit the table
+// (negative or above 2048): the data is damaged from here on, no binding and
+// no channel is taken, and reading stops (the instance id stays the new
+// one). Bindings whose key names no parameter are
+// dropped; the others keep their order.
+bool read_bindings(SongReader &r, MixerMachine &m) {
+    int32_t count = r.i32();
+    int32_t channel = count != 0 ? r.i32() : 0;
+    if (count < 0 || count > max_bindings) {
+        m.binding_count = 0;
+        return false;
+    }
+    // A channel outside 0-15 is refused; the machine keeps its own.
+    if (count != 0 && within(limits::midi_channel, channel)) m.midi_channel.store(channel, relaxed);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        MidiBinding b;
+        b.param = r.i32();
+        b.strip = r.i32();
+        b.host_group = r.i32();
+        b.host_track = r.i32();
+        b.host_param = r.i32();
+        b.controller = r.i32();
+        if (binding_valid(b)) m.bindings[kept++] = b;
+    }
+    m.binding_count = kept;
+    return true;
+}
+
+void read_saved_state(SongReader &r, MixerMachine &m) {
+    read_wave_directory(r, m);                                 // 9
+    read_aux_connections(r, m);                                // 10
+    for (ChannelStrip &t : m.tracks) read_track_record(r, t);  // 11
+    for (ChannelStrip &g : m.groups) read_group_record(r, g);  // 12
+    m.punch_in.store(r.u8() != 0, relaxed);                    // 13
+    m.loop_length.store(limit_to(limits::loop_length, r.i32()), relaxed);
+    m.loop_offset.store(limit_to(limits::loop_offset, r.i32()), relaxed);
+    if (!read_bindings(r, m)) return;
+    r.raw(m.instance_id, sizeof m.instance_id);                // 14
+}
+
+// Step 15: the window (when there is one) follows the loaded state.
+void update_window(MixerMachine &m) {
+    if (!m.window) return;
+    set_mixer_window_track_count(*m.window, m.track_count);
+    refresh_mixer_window_names(*m.window);
+    for (int i = 0; i < m.binding_count; ++i) mirror_mixer_window_binding(*m.window, m.bindings[i]);
+}
+
+} // namespace
+
+bool CORVANE_THISCALL open_window_on_double_click(MachineInterface *self, void *) {
+    try {
+        return self && static_cast<MixerMachine *>(self)->open_window();
+    } catch (...) {
+        return false;
+    }
+}
+
+void MixerMachine::save_state(DataOutput *output) {
+    if (!output) return;
+    SongWriter w;
+    write_wave_directory(w, *this);
+    for (const AuxConnection &c : aux_connections) w.i32(c.channel_id.load(relaxed));
+    for (const ChannelStrip &t : tracks) write_track_record(w, t);
+    for (const ChannelStrip &g : groups) write_group_record(w, g);
+    w.u8(punch_in.load(relaxed) ? 1 : 0);
+    w.i32(loop_length.load(relaxed));
+    w.i32(loop_offset.load(relaxed));
+    w.i32(binding_count);
+    if (binding_count != 0) w.i32(midi_channel.load(relaxed));
+    for (int i = 0; i < binding_count; ++i) {
+        const MidiBinding &b = bindings[i];
+        w.i32(b.param);
+        w.i32(b.strip);
+        w.i32(b.host_group);
+        w.i32(b.host_track);
+        w.i32(b.host_param);
+        w.i32(b.controller);
+    }
+    w.raw(instance_id, sizeof instance_id);
+    output->write(w.bytes().data(), static_cast<int>(w.bytes().size()));
+}
+
+void MixerMachine::load_state(DataInput *input) {
+    // 1. The host's window and handle.
+    host_window = platform::foreground_window();
+    host_machine = host::this_machine(*this);
+    // 2. A double-click on the machine opens the window.
+    host::set_event_handler(*this, host_machine, 0, open_window_on_double_click, nullptr);
+    // 3. Stereo output.
+    declare_stereo(true);
+    // 4. No solo yet.
+    track_solo = -1;
+    group_solo = -1;
+    // 5. The aux channels' names, from the machine's name now.
+    name_aux_channels(*this);
+    // 6. No strip replays an old filter tail.
+    for (ChannelStrip &g : groups)
+        if (!g.filters_clear) clear_filters(g);
+    for (ChannelStrip &t : tracks)
+        if (!t.filters_clear) clear_filters(t);
+    // 7. A new identity, and the offer of the aux and group channels.
+    platform::create_guid(instance_id);
+    machine_list_offer(*this);
+    // 8-14. The saved state, when there is one.
+    if (input) {
+        SongReader reader(*input);
+        read_saved_state(reader, *this);
+    }
+    // 15.
+    update_window(*this);
+}
 
 } // namespace corvane
