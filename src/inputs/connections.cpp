@@ -1,25 +1,170 @@
-// Input connection slots of the extended interface and the machine's
-// derived operations for inputs.
-#include "host/mixer_machine.h"
+// Input connection slots of the extended interface (add, delete, rename,
+// channel count), the machine's derived operations for inputs, the Inputs
+// dialog for an existing record and the deferred track question.
+//
+// Threads: user-interface thread. The host does not run connection changes
+// and this machine's audio at the same time; only a record's track (moved
+// by the Inputs dialog) is shared with the audio thread, through
+// record_track/set_record_track.
+#include "inputs/connections.h"
 
+#include "host/host_services.h"
+#include "host/mixer_machine.h"
+#include "inputs/input_records.h"
+#include "inputs/inputs_dialog.h"
+#include "platform/platform.h"
+#include "window/mixer_window.h"
+
+#include <cstdio>
 #include <cstring>
 
 namespace corvane {
 
-void ExtendedInterface::add_input(const char *, bool) {}
-void ExtendedInterface::delete_input(const char *) {}
-void ExtendedInterface::rename_input(const char *, const char *) {}
-void ExtendedInterface::input_audio(const float *, int, float) {}
-void ExtendedInterface::set_input_channels(const char *, bool) {}
+// ---- connection slots ------------------------------------------------------
+
+void ExtendedInterface::add_input(const char *name, bool stereo) {
+    MultiInputState *s = input_state;
+    if (!s || !name) return;
+    MultiInputMachine &machine = *s->owner;
+    // 1. A restored record waits: the new input adopts it with its saved
+    //    name, stereo flag and track.
+    if (s->pending > 0) {
+        InputRecord &r = s->records[s->record_count];
+        --s->pending;
+        r.source = host::find_machine(machine, name);
+        if (s->track_slots > 1) machine.place_new_input(r.source);
+        ++s->record_count;
+        return;
+    }
+    // 2. Storage grows in steps of 32 places.
+    if (s->record_count % record_storage_step == 0 || s->record_count >= s->record_capacity) {
+        int32_t places = (s->record_count / record_storage_step + 1) * record_storage_step;
+        if (!reallocate_records(*s, places)) return;
+    }
+    // 3. The new record, on track 0.
+    int32_t n = s->record_count;
+    InputRecord &r = s->records[n];
+    r.source = host::find_machine(machine, name);
+    set_record_stereo(r, stereo);
+    set_record_track(r, 0);
+    set_source_name(r, name);
+    ++s->record_count;
+    // 4. One track: nothing to ask.
+    if (s->track_slots <= 1) {
+        machine.track_inputs_changed(0);
+        return;
+    }
+    // 5. The machine may place it; otherwise the user is asked later.
+    s->edit_index = n;
+    if (machine.place_new_input(r.source))
+        machine.track_inputs_changed(effective_track(*s, r));
+    else
+        defer_track_question(*this);
+}
+
+void ExtendedInterface::delete_input(const char *name) {
+    MultiInputState *s = input_state;
+    if (!s || !name) return;
+    int32_t i = find_record(*s, name);
+    if (i >= 0) {
+        int track = effective_track(*s, s->records[i]);
+        s->owner->input_removed(s->records[i].source);
+        // Later records move one place down; restored records still waiting
+        // behind the in-use ones move with them.
+        int32_t held = held_records(*s);
+        for (int32_t j = i; j + 1 < held; ++j) s->records[j] = s->records[j + 1];
+        s->records[held - 1] = InputRecord{};
+        --s->record_count;
+        s->owner->track_inputs_changed(track);
+    }
+    // Found or not: at a multiple of 32 the storage fits the records
+    // exactly (released at 0), unless restored records still wait.
+    if (s->record_count % record_storage_step == 0 && s->pending == 0) reallocate_records(*s, s->record_count);
+}
+
+void ExtendedInterface::rename_input(const char *old_name, const char *new_name) {
+    MultiInputState *s = input_state;
+    if (!s || !old_name || !new_name) return;
+    int32_t i = find_record(*s, old_name);
+    if (i < 0) return;
+    set_source_name(s->records[i], new_name);
+    s->owner->track_inputs_changed(effective_track(*s, s->records[i]));
+}
+
+void ExtendedInterface::set_input_channels(const char *name, bool stereo) {
+    MultiInputState *s = input_state;
+    if (!s || !name) return;
+    int32_t i = find_record(*s, name);
+    if (i >= 0) set_record_stereo(s->records[i], stereo);
+}
+
+// ---- the machine's derived operations for inputs ---------------------------
 
 void MixerMachine::track_name(int track, char *destination) {
     if (!destination) return;
     destination[0] = '\0';
-    if (track >= 0 && track < max_tracks) std::memcpy(destination, tracks[track].name, strip_name_bytes);
+    if (track >= 0 && track < max_tracks) {
+        std::memcpy(destination, tracks[track].name, strip_name_bytes);
+        destination[strip_name_bytes - 1] = '\0';
+    }
 }
 
 bool MixerMachine::place_new_input(MachineHandle) { return false; }
 void MixerMachine::input_removed(MachineHandle) {}
-void MixerMachine::track_inputs_changed(int) {}
+
+void MixerMachine::track_inputs_changed(int track) {
+    if (track < 0 || track >= max_tracks) return;
+    int feeding = 0;
+    const InputRecord *only = nullptr;
+    if (MultiInputState *s = input_state)
+        for (int32_t i = 0; i < s->record_count; ++i)
+            if (effective_track(*s, s->records[i]) == track) {
+                ++feeding;
+                only = &s->records[i];
+            }
+    ChannelStrip &strip = tracks[track];
+    if (feeding == 0) {
+        std::snprintf(strip.name, sizeof strip.name, "%d", track);
+    } else if (feeding == 1) {
+        // The strip takes the input machine's name as the host knows it now.
+        std::snprintf(strip.name, sizeof strip.name, "%s", host::machine_name(*this, only->source));
+    }
+    if (window) notify_track_inputs_changed(*window, feeding > 1);
+}
+
+// ---- the Inputs dialog for an existing record ------------------------------
+
+void show_inputs_dialog(MultiInputMachine &machine, int record_index) {
+    MultiInputState *s = machine.input_state;
+    if (!s || record_index < 0 || record_index >= s->record_count) return;
+    s->edit_index = record_index;
+    int before = effective_track(*s, s->records[record_index]);
+    run_inputs_dialog(*s, platform::foreground_window());
+    machine.track_inputs_changed(before);
+    if (record_index < s->record_count) {
+        int after = effective_track(*s, s->records[record_index]);
+        if (after != before) machine.track_inputs_changed(after);
+    }
+}
+
+// ---- the deferred track question -------------------------------------------
+
+void defer_track_question(ExtendedInterface &extension) {
+    if (post_track_question(&extension)) return;
+    // Nobody will ask: the input stays on its track.
+    MultiInputState *s = extension.input_state;
+    if (s && s->record_count > 0) s->owner->track_inputs_changed(effective_track(*s, s->records[s->record_count - 1]));
+}
+
+void answer_track_question(ExtendedInterface *extension) {
+    MultiInputState *s = extension ? extension->input_state : nullptr;
+    if (!s) return;
+    int32_t k = s->record_count - 1; // the newest record
+    if (k < 0) return;
+    run_inputs_dialog(*s, platform::foreground_window());
+    if (k < s->record_count) s->owner->track_inputs_changed(effective_track(*s, s->records[k]));
+}
+
+void cancel_track_questions(ExtendedInterface &extension) { withdraw_track_questions(&extension); }
 
 } // namespace corvane

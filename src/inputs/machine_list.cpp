@@ -1,9 +1,163 @@
+// The shared machine list: loading "Gear\Machines.dll" once per process,
+// offering and withdrawing each machine's channels, and the offer record.
 #include "inputs/machine_list.h"
+
+#include "host/host_paths.h"
+#include "host/host_services.h"
+#include "host/mixer_machine.h"
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace corvane {
 
-// The machine list is not loaded yet: the console publishes nothing.
-void machine_list_offer(MixerMachine &) {}
-void machine_list_withdraw(MixerMachine &) {}
+namespace {
+
+// The library's entries are plain C calls.
+using OfferQueryFunction = int32_t (*)(void *object, uint32_t query, void **out);
+using OfferFunction = int (*)(int one, void *object, OfferQueryFunction query, MachineHandle host_machine,
+                              const MachineDescription *description, int zero);
+using DeofferFunction = int (*)(int one, void *object);
+using LockFunction = void (*)();
+
+// "BuzzPath" is read with this limit for the list's path.
+constexpr size_t list_path_limit = 260;
+
+struct MachineList {
+    platform::ReentrantLock lock; // guards this record
+    void *module = nullptr;
+    OfferFunction offer = nullptr;
+    DeofferFunction deoffer = nullptr;
+    LockFunction lock_list = nullptr;
+    LockFunction unlock_list = nullptr;
+    void *get_list_index = nullptr;     // must be present, never called
+    void *find_list_element = nullptr;  // must be present, never called
+    bool available = false;
+    int references = 0;
+    std::vector<const MixerMachine *> holders; // machines holding a reference
+};
+
+MachineList &machine_list() {
+    static MachineList list;
+    return list;
+}
+
+template <typename F> F entry(void *module, const char *name) {
+    return reinterpret_cast<F>(platform::library_symbol(module, name));
+}
+
+void load(MachineList &l) {
+    try {
+        std::string folder = host_folder(list_path_limit);
+        if (folder.empty()) return; // no host folder: no list
+        std::string path = folder + "Gear\\Machines.dll";
+        l.module = platform::library_load(path.c_str());
+    } catch (...) {
+        return; // no memory for the path: no list
+    }
+    if (!l.module) return;
+    l.offer = entry<OfferFunction>(l.module, "Offer");
+    l.deoffer = entry<DeofferFunction>(l.module, "Deoffer");
+    l.lock_list = entry<LockFunction>(l.module, "Lock");
+    l.unlock_list = entry<LockFunction>(l.module, "Unlock");
+    l.get_list_index = platform::library_symbol(l.module, "getListIndex");
+    l.find_list_element = platform::library_symbol(l.module, "findListElement");
+    l.available = l.offer && l.deoffer && l.lock_list && l.unlock_list && l.get_list_index && l.find_list_element;
+}
+
+void unload(MachineList &l) {
+    platform::library_free(l.module);
+    l.module = nullptr;
+    l.offer = nullptr;
+    l.deoffer = nullptr;
+    l.lock_list = l.unlock_list = nullptr;
+    l.get_list_index = l.find_list_element = nullptr;
+    l.available = false;
+}
+
+bool holds(const MachineList &l, const MixerMachine &m) {
+    return std::find(l.holders.begin(), l.holders.end(), &m) != l.holders.end();
+}
+
+// The object the list knows the machine by: the machine interface.
+void *list_object(MixerMachine &m) { return static_cast<MachineInterface *>(&m); }
+
+} // namespace
+
+void fill_offer_record(MixerMachine &m) {
+    OfferRecord &o = m.offer;
+    o.zero = 0;
+    std::memset(o.reserved, 0, sizeof o.reserved);
+    std::snprintf(o.name, sizeof o.name, "%s", host::machine_name(m, m.host_machine));
+    o.channel_count = offered_channels;
+    std::memset(o.channel_names, 0, sizeof o.channel_names);
+    for (int k = 0; k < 4; ++k) {
+        std::snprintf(o.channel_names[2 * k], offer_name_bytes, "Aux %d L", k + 1);
+        std::snprintf(o.channel_names[2 * k + 1], offer_name_bytes, "Aux %d R", k + 1);
+        o.table[2 * k] = m.aux_buffers[2 * k];
+        o.table[2 * k + 1] = m.aux_buffers[2 * k + 1];
+        std::snprintf(o.channel_names[8 + 2 * k], offer_name_bytes, "Group %d L", k + 1);
+        std::snprintf(o.channel_names[9 + 2 * k], offer_name_bytes, "Group %d R", k + 1);
+        o.table[8 + 2 * k] = m.group_out[k][0];
+        o.table[9 + 2 * k] = m.group_out[k][1];
+    }
+    for (int i = offered_channels; i < offer_channel_names; ++i) o.table[i] = m.group_out[0][0];
+    o.channel_table = o.table;
+}
+
+int32_t offer_query(void *object, uint32_t query, void **out) {
+    if (query != 1 || !out || !object) return -1;
+    MixerMachine *m = static_cast<MixerMachine *>(static_cast<MachineInterface *>(object));
+    *out = &m->offer;
+    return 1;
+}
+
+void machine_list_offer(MixerMachine &m) {
+    fill_offer_record(m);
+    MachineList &l = machine_list();
+    platform::LockGuard guard(l.lock);
+    if (holds(l, m)) return;
+    try {
+        l.holders.push_back(&m);
+    } catch (...) {
+        return; // no memory: this machine stays unpublished
+    }
+    if (l.references++ == 0) load(l);
+    if (!l.available) return;
+    const MachineDescription *description = host::machine_info(m, m.host_machine);
+    l.lock_list();
+    l.offer(1, list_object(m), offer_query, m.host_machine, description, 0);
+    l.unlock_list();
+}
+
+void machine_list_withdraw(MixerMachine &m) {
+    MachineList &l = machine_list();
+    platform::LockGuard guard(l.lock);
+    auto it = std::find(l.holders.begin(), l.holders.end(), &m);
+    if (it == l.holders.end()) return;
+    l.holders.erase(it);
+    if (l.available) {
+        l.lock_list();
+        l.deoffer(1, list_object(m));
+        l.unlock_list();
+    }
+    if (--l.references == 0) unload(l);
+}
+
+int machine_list_references() {
+    MachineList &l = machine_list();
+    platform::LockGuard guard(l.lock);
+    return l.references;
+}
+
+bool machine_list_available() {
+    MachineList &l = machine_list();
+    platform::LockGuard guard(l.lock);
+    return l.available;
+}
 
 } // namespace corvane

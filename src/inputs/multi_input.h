@@ -7,7 +7,11 @@
 // Threads: init, save, resize_tracks and the connection operations run on
 // the host's user-interface side; input_audio and the work operations on its
 // audio thread, one block at a time. The Inputs dialog changes a record's
-// track while audio may run.
+// track while audio may run (record_track/set_record_track below).
+//
+// The processing always receives an array with room for max_track_slots
+// tracks (entries beyond track_slots are null), and no intake buffer is
+// freed before destroy, so a block never sees memory that went away.
 #pragma once
 
 #include "host/abi.h"
@@ -25,6 +29,11 @@ constexpr int input_record_bytes = 76; // in song data
 constexpr int32_t input_list_marker = 1000;
 constexpr int record_storage_step = 32;
 constexpr int intake_frames = 256;
+// Room of the per-track arrays: the most tracks a machine of this kind has.
+constexpr int max_track_slots = 64;
+// Saved input lists are outside input: a count above this (or below 1)
+// restores no list. The host connects far fewer machines than this.
+constexpr int32_t max_saved_records = 4096;
 
 struct InputRecord {
     MachineHandle source = nullptr; // host handle of the input machine
@@ -40,6 +49,17 @@ static_assert(offsetof(InputRecord, stereo) == 68, "input record: stereo flag");
 static_assert(offsetof(InputRecord, track) == 72, "input record: track");
 #endif
 
+// A record's track is written by the Inputs dialog on the user-interface
+// thread while the audio thread reads it for intake: both sides use these
+// relaxed atomic accesses of the plain int32 field (the record keeps its
+// 76-byte layout). The stereo flag is handled the same way.
+inline int32_t record_track(const InputRecord &r) { return __atomic_load_n(&r.track, __ATOMIC_RELAXED); }
+inline void set_record_track(InputRecord &r, int32_t track) { __atomic_store_n(&r.track, track, __ATOMIC_RELAXED); }
+inline bool record_stereo(const InputRecord &r) { return __atomic_load_n(&r.stereo, __ATOMIC_RELAXED) != 0; }
+inline void set_record_stereo(InputRecord &r, bool stereo) {
+    __atomic_store_n(&r.stereo, static_cast<uint8_t>(stereo ? 1 : 0), __ATOMIC_RELAXED);
+}
+
 struct MultiInputState {
     virtual ~MultiInputState();
 
@@ -48,6 +68,9 @@ struct MultiInputState {
     ExtendedInterface *extension = nullptr;
     InputRecord *records = nullptr; // capacity a multiple of 32; null while empty
     int32_t record_capacity = 0;
+    // The three per-track arrays have room for max_track_slots tracks from
+    // init on, so they never move while the audio thread reads them; the
+    // first track_slots entries are in use.
     float **input_ptrs = nullptr;   // per track: this block's input or null
     float **intake = nullptr;       // per track: 256 interleaved stereo frames
     uint8_t *written = nullptr;     // per track: the buffer holds this block's first input
@@ -59,6 +82,11 @@ struct MultiInputState {
     int32_t edit_index = 0;
     void *module = nullptr;
 };
+
+// The track a record feeds as intake and the dialog use it: a track outside
+// 0..track_slots-1 (a damaged song) counts as the last track in use, as a
+// track-count reduction would have placed it. 0 while no track exists.
+int effective_track(const MultiInputState &state, const InputRecord &record);
 
 class MultiInputMachine : public MachineInterface {
 public:
@@ -82,10 +110,14 @@ public:
     virtual void input_removed(MachineHandle source) = 0;                // 28
     virtual void track_inputs_changed(int track);                        // 29
 
-    // Plain operations for the derived class.
+    // Plain operations for the derived class (user-interface thread).
+    // resize_tracks: the per-track intake follows the track count (limited
+    // to 1..max_track_slots); inputs of dropped tracks move to the last one.
     void resize_tracks(int count);
+    // set_output_channels with 2 (stereo) or 1.
     void declare_stereo(bool stereo);
-    // Releases the input state (the base's part of destruction).
+    // Releases the input state (the base's part of destruction); questions
+    // still waiting for the Inputs dialog are dropped.
     void release_input_state();
 
     MultiInputState *input_state = nullptr;

@@ -18,6 +18,12 @@
 //    Every request is appended to the log named by CORVANE_UI_LOG, one line
 //    each: kind, caption or title, text, buttons, answer (tab-separated,
 //    escaped as above).
+//  - list dialogs (the Inputs dialog): kind "inputs", answer the line of the
+//    left list to select ("inputs 2"); with no line left the selection stays.
+//    Recorded with the title as caption, the left list as text and the
+//    right list (as the dialog closed) as detail, lines joined by '\n';
+//    the answer is the line selected at the end. The log line then carries
+//    the detail as a seventh field.
 // Tests in the same process use the functions below instead of the files.
 #pragma once
 
@@ -33,6 +39,7 @@ struct UiRecord {
     std::string buttons; // "ok", "ok_cancel", ...; for dialogs ""
     std::string icon;    // "none", "information", "warning", "error", "question"
     std::string answer;  // what was answered
+    std::string detail;  // list dialogs: the second list's lines
 };
 
 // Forget every scripted answer, every record and the in-memory registry.
@@ -41,6 +48,10 @@ void reset();
 void push_answer(const std::string &kind, const std::string &answer);
 // Everything shown since the last reset.
 std::vector<UiRecord> ui_records();
+// For the posix shells of other dialogs: take the next scripted answer of
+// `kind` (false when none is left), and record what was shown.
+bool take_answer(const std::string &kind, std::string *answer);
+void record_ui(const UiRecord &record);
 // Remove a value or key from the in-memory registry (tests of missing values).
 void registry_delete(const char *key, const char *name);
 // Store a value of a type other than number or text.

@@ -73,7 +73,9 @@ void record(const stand_in::UiRecord &r) {
     if (!path || !*path) return;
     std::ofstream out(path, std::ios::app);
     out << r.kind << '\t' << escape_text(r.caption) << '\t' << escape_text(r.text) << '\t'
-        << r.buttons << '\t' << r.icon << '\t' << escape_text(r.answer) << '\n';
+        << r.buttons << '\t' << r.icon << '\t' << escape_text(r.answer);
+    if (!r.detail.empty()) out << '\t' << escape_text(r.detail);
+    out << '\n';
 }
 
 const char *icon_name(MessageIcon icon) {
@@ -186,6 +188,12 @@ std::vector<UiRecord> ui_records() {
     std::lock_guard<std::mutex> guard(state.mutex);
     return state.records;
 }
+
+bool take_answer(const std::string &kind, std::string *answer) {
+    return platform::take_answer(kind.c_str(), answer);
+}
+
+void record_ui(const UiRecord &r) { platform::record(r); }
 
 } // namespace stand_in
 } // namespace corvane::platform
