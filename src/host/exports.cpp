@@ -3,6 +3,7 @@
 #include "host/description.h"
 #include "host/library_state.h"
 #include "host/mixer_machine.h"
+#include "platform/platform.h"
 
 #include <new>
 
@@ -18,6 +19,9 @@ extern "C" CORVANE_EXPORT const corvane::MachineDescription *GetInfo() {
 
 extern "C" CORVANE_EXPORT corvane::MachineInterface *CreateMachine() {
     try {
+        // The host creates machines on its user-interface thread: tasks
+        // posted from the audio thread run there.
+        corvane::platform::bind_task_thread();
         return new (std::nothrow) corvane::MixerMachine;
     } catch (...) {
         return nullptr;
@@ -35,6 +39,11 @@ extern "C" __attribute__((force_align_arg_pointer)) int __stdcall DllMain(void *
     return 1;
 }
 #else
+// The native library's stand-in of the message loop: a host drives it to run
+// what the machine posted to its user-interface thread (the deferred
+// Inputs question, the wave-directory question). Returns how many ran.
+extern "C" CORVANE_EXPORT int CorvaneRunPostedTasks() { return corvane::platform::run_posted_tasks(); }
+
 __attribute__((constructor)) static void corvane_library_load() { corvane::library_attach(nullptr); }
 __attribute__((destructor)) static void corvane_library_unload() { corvane::library_detach(); }
 #endif

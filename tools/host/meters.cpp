@@ -1,0 +1,91 @@
+#include "meters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace corvane::hostprog {
+namespace {
+
+double to_db(double linear) { return linear > 0 ? 20.0 * std::log10(linear) : -HUGE_VAL; }
+
+} // namespace
+
+double LevelMeter::peak_db() const { return to_db(peak); }
+double LevelMeter::rms_db() const { return count ? to_db(std::sqrt(sum_squares / count)) : -HUGE_VAL; }
+
+void StereoMeter::add_stereo(const float *samples, size_t frames) {
+    for (size_t i = 0; i < frames; ++i) {
+        left.add(samples[2 * i]);
+        right.add(samples[2 * i + 1]);
+    }
+}
+
+double StereoMeter::peak_db() const { return to_db(left.peak > right.peak ? left.peak : right.peak); }
+
+double StereoMeter::rms_db() const {
+    uint64_t n = left.count + right.count;
+    return n ? to_db(std::sqrt((left.sum_squares + right.sum_squares) / n)) : -HUGE_VAL;
+}
+
+std::string format_db(double db) {
+    if (std::isnan(db)) return "nan";
+    if (std::isinf(db)) return db < 0 ? "-inf" : "+inf";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", db);
+    return text;
+}
+
+RenderMeters::RenderMeters(int tracks, int section_ticks)
+    : tracks_(static_cast<size_t>(tracks)), used_(static_cast<size_t>(tracks), false),
+      labels_(static_cast<size_t>(tracks)), section_ticks_(section_ticks > 0 ? section_ticks : 16) {}
+
+void RenderMeters::add_track(int track, const float *stereo, size_t frames) {
+    if (track < 0 || track >= static_cast<int>(tracks_.size())) return;
+    used_[static_cast<size_t>(track)] = true;
+    tracks_[static_cast<size_t>(track)].add_stereo(stereo, frames);
+}
+
+void RenderMeters::add_master(int tick, const float *stereo, size_t frames) {
+    master_.add_stereo(stereo, frames);
+    size_t s = static_cast<size_t>(tick / section_ticks_);
+    if (sections_.size() <= s) sections_.resize(s + 1);
+    sections_[s].add_stereo(stereo, frames);
+}
+
+void RenderMeters::set_track_label(int track, const std::string &label) {
+    if (track < 0 || track >= static_cast<int>(labels_.size())) return;
+    std::string &l = labels_[static_cast<size_t>(track)];
+    l = l.empty() ? label : l + "+" + label;
+    used_[static_cast<size_t>(track)] = true;
+}
+
+std::string RenderMeters::summary(int song_ticks) const {
+    std::string out = "summary (dBFS; tracks: the input fed to the track; master: the output)\n";
+    char line[256];
+    auto row = [&](const std::string &name, const StereoMeter &m) {
+        std::snprintf(line, sizeof line, "  %-24s peak %8s  rms %8s  (L peak %8s rms %8s | R peak %8s rms %8s)\n",
+                      name.c_str(), format_db(m.peak_db()).c_str(), format_db(m.rms_db()).c_str(),
+                      format_db(m.left.peak_db()).c_str(), format_db(m.left.rms_db()).c_str(),
+                      format_db(m.right.peak_db()).c_str(), format_db(m.right.rms_db()).c_str());
+        out += line;
+    };
+    for (size_t t = 0; t < tracks_.size(); ++t) {
+        if (!used_[t]) continue;
+        std::string name = "track " + std::to_string(t);
+        if (!labels_[t].empty()) name += " (" + labels_[t] + ")";
+        row(name, tracks_[t]);
+    }
+    row("master", master_);
+    std::snprintf(line, sizeof line, "master by section of %d ticks:\n", section_ticks_);
+    out += line;
+    for (size_t s = 0; s < sections_.size(); ++s) {
+        const int first = static_cast<int>(s) * section_ticks_;
+        const int last = std::min(first + section_ticks_, song_ticks > first ? song_ticks : first + section_ticks_) - 1;
+        std::string name = "ticks " + std::to_string(first) + "-" + std::to_string(last);
+        row(name, sections_[s]);
+    }
+    return out;
+}
+
+} // namespace corvane::hostprog
