@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 
 namespace corvane::test {
@@ -222,6 +223,41 @@ TEST(TakeFile, AFailingDiskStopsNothingAndTheSizesSayWhatWasWritten) {
     EXPECT_EQ(s.take_state, take_idle);
 }
 #endif
+
+} // namespace
+} // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+// A take recorded from a signal made of whole-number arithmetic only (no
+// C-library functions), so that every build must write the same bytes: the
+// native and the 32-bit Windows tests compare with the same stored file.
+TEST(TakeFile, BytesMatchTheStoredTakeInEveryBuild) {
+    TakeFixture f;
+    ChannelStrip &s = f.machine->tracks[0];
+    s.rec_mode = rec_record;
+    open_take(s, 2, 4410);
+    uint32_t x = 12345;
+    float block[2 * 250];
+    for (int b = 0; b < 12; ++b) {
+        for (float &v : block) {
+            x = x * 1664525u + 1013904223u;
+            v = static_cast<float>(static_cast<int32_t>(x >> 8) - (1 << 23)) / 256.0f;
+        }
+        if (b == 3 || b == 7 || b == 8) drop_marker(*f.machine, 0);
+        process_take(s, block, 250);
+    }
+    open_take(s, 0, 0);
+    std::vector<uint8_t> written = f.read_file(f.take_file(0));
+    // CORVANE_WRITE_GOLDEN=1 stores a new reference (after a deliberate
+    // change of the take format).
+    if (std::getenv("CORVANE_WRITE_GOLDEN")) f.write_file(CORVANE_TAKE_GOLDEN, written);
+    std::vector<uint8_t> stored = f.read_file(CORVANE_TAKE_GOLDEN);
+    ASSERT_EQ(written.size(), 44u + 8u * 3000u + 24u + 40u * 3u);
+    ASSERT_EQ(stored.size(), written.size()) << "stored take " << CORVANE_TAKE_GOLDEN;
+    EXPECT_TRUE(written == stored);
+}
 
 } // namespace
 } // namespace corvane::test
