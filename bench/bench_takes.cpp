@@ -1,5 +1,5 @@
 // Take I/O on the audio thread: 64 tracks recording, or 64 tracks playing,
-// against the same blocks without takes, in one run. Each figure is one
+// against the same blocks without takes, in one run. Each time is one
 // 256-frame block of a 64-track console at 44.1 kHz through process_stereo
 // (the audio thread's whole block), and the take I/O alone (process_take of
 // the 64 tracks).
@@ -94,8 +94,6 @@ void block(benchmark::State &state, int rec_mode) {
         benchmark::DoNotOptimize(b.m->process_stereo(b.input_ptrs, b.output, frames, 2));
         benchmark::ClobberMemory();
     }
-    state.counters["us_per_block"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void take_io(benchmark::State &state, int rec_mode) {
@@ -109,8 +107,6 @@ void take_io(benchmark::State &state, int rec_mode) {
         }
         benchmark::ClobberMemory();
     }
-    state.counters["us_per_block"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK_CAPTURE(block, no_takes, rec_off);
