@@ -1,9 +1,70 @@
-// The mix engine: one stereo block of the console's output.
-#include "host/mixer_machine.h"
+// The mix engine's block: process_stereo and the order of its stages.
+#include "engine/mix.h"
+
+#include "engine/mix_internal.h"
+#include "window/mixer_window.h"
+
+#include <cstring>
 
 namespace corvane {
 
+namespace {
+
+void feed_window(void *window, int kind, int index, int level) {
+    window_feed_meter(static_cast<MixerWindow *>(window), kind, index, level);
+}
+
+} // namespace
+
+MeterFeed window_meter_feed(MixerWindow *window) {
+    MeterFeed f;
+    if (!window) return f;
+    f.meters_on = window_meters_on(window);
+    f.measuring = f.meters_on && window_measuring(window);
+    f.feed = feed_window;
+    f.context = window;
+    return f;
+}
+
+bool mix_block(MixerMachine &m, float *const *input_ptrs, float *output, int frames, const MeterFeed &meters,
+               MixKernel kernel) {
+    if (frames <= 0 || !output) return false;
+    // 1. Silence, and this block's flags.
+    std::memset(output, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
+    const int n = frames < max_block_frames ? frames : max_block_frames;
+    for (bool &w : m.aux_written) w = false;
+    for (bool &u : m.group_bus_used) u = false;
+    // 2. The master ramp.
+    m.master_level.advance(n);
+    // 3. The delay offset that makes the smallest track delay 0, and every
+    //    track's ramps and designs.
+    const int count = m.track_count < 0 ? 0 : m.track_count > max_tracks ? max_tracks : m.track_count;
+    m.delay_offset = 0;
+    for (int t = 0; t < count; ++t) {
+        const int32_t d = track_delay(m.tracks[t]);
+        if (d < -m.delay_offset) m.delay_offset = -d;
+        update_strip(m.tracks[t], n);
+    }
+    mix_detail::Block b{m, output, n, meters, mix_kernel_table(kernel)};
+    // 4.-5. Solo meters and the tracks; 6. groups; 7. aux channels; 8. master.
+    mix_detail::run_tracks(b, input_ptrs);
+    mix_detail::run_groups(b);
+    mix_detail::run_aux_channels(b);
+    const bool signal = mix_detail::run_master(b);
+    // A NaN or an infinity that reached a filter this block is gone by the
+    // next one.
+    for (int t = 0; t < count; ++t) clear_nonfinite_sections(m.tracks[t]);
+    for (ChannelStrip &g : m.groups) clear_nonfinite_sections(g);
+    return signal;
+}
+
+bool MixerMachine::process_stereo(float **input_ptrs, float *output, int frames, int) {
+    static const MixKernel kernel = best_mix_kernel();
+    return mix_block(*this, input_ptrs, output, frames, window_meter_feed(window), kernel);
+}
+
+// The console always declares a stereo output, so the host never asks for
+// a mono block.
 bool MixerMachine::process_mono(float **, float *, int, int) { return false; }
-bool MixerMachine::process_stereo(float **, float *, int, int) { return false; }
 
 } // namespace corvane

@@ -3,25 +3,88 @@
 // equal-power pan. Blocks are interleaved stereo floats in sample units
 // (full scale +-32768), at most 256 frames.
 //
-// Threads: update_strip, gain_stage, eq_and_fader and clear_filters run on
-// the audio thread. The designs run there too (from update_strip), and on
-// the user-interface thread only while no audio runs for this machine (song
-// load). Settings changed on the user-interface thread while audio runs go
-// through request_redesign: the audio thread redesigns at its next block.
+// These are the straightforward per-strip forms; the mix's SIMD lanes
+// (engine/simd/) run several strips at once with the same operations per
+// sample in the same order, and take their per-block figures from the plan_
+// functions below so that both derive them identically.
+//
+// Threads: update_strip, gain_stage, eq_and_fader, clear_filters and
+// clear_nonfinite_sections run on the audio thread. The designs run there
+// too (from update_strip), and on the user-interface thread only while no
+// audio runs for this machine (song load). Settings changed on the
+// user-interface thread while audio runs go through request_redesign (any
+// thread): the audio thread redesigns at the start of its next block, so a
+// block never sees a half-written coefficient set.
 #pragma once
 
 #include "host/strip_state.h"
 
 namespace corvane {
 
+// Advances the strip's ramps by one block of `frames` and redesigns what
+// changed or was requested, each section at most once.
 void update_strip(ChannelStrip &strip, int frames);
+
+// Recompute one section from the strip's current gain, frequency and width
+// (filter_design.cpp). While the sample rate is still 0 they leave the
+// coefficients as they are and request the design for a later block.
 void design_low_shelf(ChannelStrip &strip);
 void design_mid_peak(ChannelStrip &strip);
 void design_high_shelf(ChannelStrip &strip);
+
+// Input gain and distortion, in place (tracks).
 void gain_stage(ChannelStrip &strip, float *block, int frames);
+// The EQ sections that are not at unity gain, then level and pan, in place.
 void eq_and_fader(ChannelStrip &strip, float *block, int frames);
+// Zeroes the state of all three sections and sets filters_clear.
 void clear_filters(ChannelStrip &strip);
 // Asks the audio thread to redesign the sections in `bits` (DesignRequest).
 void request_redesign(ChannelStrip &strip, uint32_t bits);
+
+// One section over a block, Direct Form I per channel, in place.
+void run_section(Biquad &section, float *block, int frames);
+// Section 0 low shelf, 1 mid peak, 2 high shelf.
+inline Biquad &strip_section(ChannelStrip &strip, int index) {
+    return index == 0 ? strip.low_shelf : index == 1 ? strip.mid_peak : strip.high_shelf;
+}
+inline const Biquad &strip_section(const ChannelStrip &strip, int index) {
+    return index == 0 ? strip.low_shelf : index == 1 ? strip.mid_peak : strip.high_shelf;
+}
+// A section runs when its gain ramp is not exactly 1.0.
+inline bool section_active(const ChannelStrip &strip, int index) {
+    const ParamRamp &g = index == 0 ? strip.eq_low_gain : index == 1 ? strip.eq_mid_gain : strip.eq_high_gain;
+    return g.current != 1.0;
+}
+// A silent strip still rings: an active section's last output (y1) of
+// either channel has a magnitude above one sample unit.
+bool filter_tail_rings(const ChannelStrip &strip);
+// Zeroes the state of every section holding a NaN or an infinity (an input
+// delivered one), so one bad block cannot silence the strip for good.
+// Finite states are left untouched: normal output keeps every bit.
+void clear_nonfinite_sections(ChannelStrip &strip);
+
+// Per-block figures of the gain stage. Linear: frame i gets
+// start + i * step, all in single precision like the fader (the gain ramp's
+// ends as floats, the step their difference over the frames). Distortion:
+// b = start + i * step and each sample x becomes (atan(b * x + d) + e) * r,
+// with b's ends and step computed in double and held as floats, e = -atan(d)
+// with the same arctangent as the samples (so silence stays exactly zero),
+// and the offset limited to the dialog's +-30000.
+struct GainPlan {
+    bool distortion;
+    float start, step;
+    float d, e, r;
+};
+GainPlan plan_gain(const ChannelStrip &strip, int frames);
+// The gain stage of one block, `in` to `out` (may be the same block).
+void gain_stage_block(const GainPlan &plan, const float *in, float *out, int frames);
+
+// Per-block figures of the fader: frame i's left gain is
+// left_start + i * left_step, its right gain likewise.
+struct FaderPlan {
+    float left_start, left_step;
+    float right_start, right_step;
+};
+FaderPlan plan_fader(const ChannelStrip &strip, int frames);
 
 } // namespace corvane

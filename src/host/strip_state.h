@@ -82,6 +82,9 @@ struct ChannelStrip {
     int32_t delay_write = 0;
     std::atomic<int32_t> delay{0}; // output delay in frames, -1700..1700
     int32_t delay_block_start = 0;
+    // Mix (audio thread): the delay line holds only zeros since a solo last
+    // silenced the track, so a silenced block need not empty it again.
+    bool delay_line_empty = false;
 };
 
 // One MIDI binding: the parameter (key) and its controller number plus one.

@@ -1,0 +1,235 @@
+// The groups, the aux channels and the master of one block.
+//
+// Groups: each bus gets its mute fade, then Thru (the raw bus to the
+// master), then, when it carries signal and its fader is up, EQ and fader,
+// sends, its group_out blocks (scaled to +-1.0) and Mix (the processed bus
+// to the master). The fast path runs the EQ and fader of all processed
+// groups together in SIMD lanes, then finishes the groups in order.
+#include "engine/mix_internal.h"
+
+#include "host/auxbus.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace corvane::mix_detail {
+
+namespace {
+
+struct GroupStart {
+    bool present = false; // not silenced by a group solo
+    bool process = false; // EQ, fader and the processed outputs
+    int mode = mode_normal;
+};
+
+void clear_group_out(MixerMachine &m, int g) {
+    if (m.group_out_cleared[g]) return;
+    std::memset(m.group_out[g], 0, sizeof m.group_out[g]);
+    m.group_out_cleared[g] = true;
+}
+
+// The start of group g: its update, the group solo, clearing its outputs
+// when its bus is silent, and its mute fade.
+GroupStart start_group(Block &b, int g) {
+    MixerMachine &m = b.m;
+    ChannelStrip &s = m.groups[g];
+    update_strip(s, b.frames);
+    if (m.group_solo != -1 && s.mode != mode_solo) m.group_bus_used[g] = false;
+    if (!m.group_bus_used[g]) clear_group_out(m, g);
+    GroupStart start;
+    if (m.group_solo != -1 && s.mode != mode_solo) return start;
+    start.present = true;
+    // The bus counts as present for the fade, used this block or not.
+    start.mode = mute_fade(s, &m.group_bus[g][0][0], b.frames);
+    s.was_active = m.group_bus_used[g];
+    start.process = m.group_bus_used[g] && s.level.current != 0.0 && start.mode != mode_mute;
+    return start;
+}
+
+// Thru adds the raw bus to the master, whatever the group's fader.
+void group_thru(Block &b, int g, const GroupStart &start) {
+    const ChannelStrip &s = b.m.groups[g];
+    if (b.m.group_bus_used[g] && start.mode != mode_mute && s.mix == 2)
+        b.k.mix_into(&b.m.group_bus[g][0][0], b.output, b.frames, false);
+}
+
+// The rest after the EQ and fader: sends, group_out, meter and Mix, or the
+// silent group's clearing. `processed` is the group's block after them;
+// `send_source` the block its sends take, null when they ran already.
+void finish_group(Block &b, int g, const GroupStart &start, const float *send_source, const float *processed) {
+    MixerMachine &m = b.m;
+    ChannelStrip &s = m.groups[g];
+    const float *bus = &m.group_bus[g][0][0];
+    if (!start.process) {
+        if (m.group_bus_used[g] && start.mode != mode_mute && s.aux_mode == 1) send_aux_with(b.k, m, s, bus, b.frames);
+        clear_group_out(m, g);
+        if (b.meters.meters_on) b.feed(meter_group, g, 0);
+        if (!s.filters_clear) clear_filters(s);
+        return;
+    }
+    b.any_output = true;
+    if (send_source) send_aux_with(b.k, m, s, send_source, b.frames);
+    m.group_out_cleared[g] = false;
+    float peak = 0.0f;
+    for (int i = 0; i < b.frames; ++i) {
+        const float l = processed[2 * i];
+        const float r = processed[2 * i + 1];
+        m.group_out[g][0][i] = l / 32768.0f;
+        m.group_out[g][1][i] = r / 32768.0f;
+        const float al = std::fabs(l);
+        const float ar = std::fabs(r);
+        peak = al > peak ? al : peak;
+        peak = ar > peak ? ar : peak;
+    }
+    if (b.meters.measuring) b.feed(meter_group, g, meter_level(peak));
+    if (s.mix == 1) b.k.mix_into(processed, b.output, b.frames, false);
+}
+
+void reference_groups(Block &b) {
+    for (int g = 0; g < group_count; ++g) {
+        const GroupStart start = start_group(b, g);
+        if (!start.present) continue;
+        group_thru(b, g, start);
+        ChannelStrip &s = b.m.groups[g];
+        float *bus = &b.m.group_bus[g][0][0];
+        if (!start.process) {
+            finish_group(b, g, start, nullptr, nullptr);
+            continue;
+        }
+        const bool pre = s.aux_mode == 1;
+        if (pre) send_aux(b.m, s, bus, b.frames);
+        eq_and_fader(s, bus, b.frames);
+        finish_group(b, g, start, pre ? nullptr : bus, bus);
+    }
+}
+
+struct GroupScratch {
+    alignas(64) float out[group_count][max_block_frames * 2];
+    lanes::LaneJob job;
+};
+
+// The EQ and fader of the processed groups, in mono lanes (left and right
+// of a group side by side), as many groups per batch as the lanes hold.
+void group_lanes(Block &b, GroupScratch &scratch, const int *groups, int count) {
+    lanes::LaneJob &job = scratch.job;
+    job.frames = b.frames;
+    job.lanes = 2 * count;
+    for (int s = 0; s < 3; ++s) job.section_lanes[s] = 0;
+    for (int i = 0; i < count; ++i) {
+        const int g = groups[i];
+        const ChannelStrip &s = b.m.groups[g];
+        const FaderPlan p = plan_fader(s, b.frames);
+        job.input[i] = &b.m.group_bus[g][0][0];
+        job.output[i] = scratch.out[g];
+        for (int ch = 0; ch < 2; ++ch) {
+            const int j = 2 * i + ch;
+            for (int sec = 0; sec < 3; ++sec) {
+                const Biquad &q = strip_section(s, sec);
+                const bool active = section_active(s, sec);
+                if (active) job.section_lanes[sec] |= 1u << j;
+                static const float through[5] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+                for (int c = 0; c < 5; ++c) job.coef[sec][c][j] = active ? q.coef[c] : through[c];
+                const float *state = ch == 0 ? q.state_left : q.state_right;
+                for (int v = 0; v < 4; ++v) job.state[sec][0][v][j] = state[v];
+            }
+            job.fader[0][j] = ch == 0 ? p.left_start : p.right_start;
+            job.fader[1][j] = ch == 0 ? p.left_step : p.right_step;
+        }
+    }
+    b.k.eq_and_fader_mono(job);
+    for (int i = 0; i < count; ++i) {
+        ChannelStrip &s = b.m.groups[groups[i]];
+        for (int sec = 0; sec < 3; ++sec) {
+            if (!(job.section_lanes[sec] & (1u << (2 * i)))) continue;
+            Biquad &q = strip_section(s, sec);
+            for (int v = 0; v < 4; ++v) {
+                q.state_left[v] = job.state[sec][0][v][2 * i];
+                q.state_right[v] = job.state[sec][0][v][2 * i + 1];
+            }
+            s.filters_clear = false;
+        }
+    }
+}
+
+void fast_groups(Block &b) {
+    static GroupScratch scratch;
+    GroupStart starts[group_count];
+    int processed[group_count];
+    int count = 0;
+    for (int g = 0; g < group_count; ++g) {
+        starts[g] = start_group(b, g);
+        if (starts[g].process) processed[count++] = g;
+    }
+    const int per_batch = b.k.width / 2;
+    for (int first = 0; first < count; first += per_batch)
+        group_lanes(b, scratch, processed + first, count - first < per_batch ? count - first : per_batch);
+    for (int g = 0; g < group_count; ++g) {
+        if (!starts[g].present) continue;
+        group_thru(b, g, starts[g]);
+        if (!starts[g].process) {
+            finish_group(b, g, starts[g], nullptr, nullptr);
+            continue;
+        }
+        const ChannelStrip &s = b.m.groups[g];
+        const float *bus = &b.m.group_bus[g][0][0];
+        finish_group(b, g, starts[g], s.aux_mode == 1 ? bus : scratch.out[g], scratch.out[g]);
+    }
+}
+
+} // namespace
+
+void run_groups(Block &b) {
+    if (b.fast())
+        fast_groups(b);
+    else
+        reference_groups(b);
+}
+
+void run_aux_channels(Block &b) {
+    MixerMachine &m = b.m;
+    for (int i = 0; i < aux_channel_count; ++i) {
+        // The bus library gets the block before it is scaled to +-1.0.
+        aux_send(m.aux_connections[i], m.aux_written[i] ? m.aux_buffers[i] : nullptr, b.frames);
+        // Unconnected channels are kept current too: other machines read
+        // them through the offer.
+        if (m.aux_written[i]) {
+            for (int k = 0; k < b.frames; ++k) m.aux_buffers[i][k] *= 3.0517578e-05f;
+        } else {
+            std::memset(m.aux_buffers[i], 0, sizeof(float) * static_cast<size_t>(b.frames));
+        }
+    }
+}
+
+bool run_master(Block &b) {
+    const bool meters_on = b.meters.meters_on;
+    const ParamRamp &master = b.m.master_level;
+    const float c = static_cast<float>(master.current);
+    if (!b.any_output || c == 0.0f) {
+        if (meters_on) {
+            b.feed(meter_master, 0, 0);
+            b.feed(meter_master, 1, 0);
+        }
+        return false;
+    }
+    float g = static_cast<float>(master.block_start);
+    const float step = (c - g) / static_cast<float>(b.frames);
+    float left = 0.0f, right = 0.0f;
+    for (int i = 0; i < b.frames; ++i) {
+        float &l = b.output[2 * i];
+        float &r = b.output[2 * i + 1];
+        l *= g;
+        r *= g;
+        g += step;
+        const float al = std::fabs(l);
+        const float ar = std::fabs(r);
+        left = al > left ? al : left;
+        right = ar > right ? ar : right;
+    }
+    if (b.meters.measuring) {
+        b.feed(meter_master, 0, meter_level(left));
+        b.feed(meter_master, 1, meter_level(right));
+    }
+    return true;
+}
+
+} // namespace corvane::mix_detail

@@ -1,0 +1,52 @@
+// Pieces of the mix shared by its files: the state of one block and the
+// three stages that mix_block runs in order (tracks, groups, then the aux
+// channels and the master).
+//
+// Threads: audio thread only.
+#pragma once
+
+#include "engine/mix.h"
+#include "engine/setting_limits.h"
+
+namespace corvane::mix_detail {
+
+// The scratch blocks shared by all instances (256 stereo frames each): the
+// silence block handed to the recorder for tracks without input, the delay
+// read-out block, and a constant block of zeros.
+float *silence_block();
+float *delay_readout_block();
+const float *zero_block();
+
+// One call of mix_block.
+struct Block {
+    MixerMachine &m;
+    float *output;
+    int frames;
+    const MeterFeed &meters;
+    const lanes::Kernels &k; // the reference table selects the straightforward path
+    bool any_output = false;
+
+    bool fast() const { return k.kind != MixKernel::reference; }
+    void feed(int kind, int index, int level) const {
+        if (meters.feed) meters.feed(meters.context, kind, index, level);
+    }
+};
+
+// The mute fade of a present block (track with input, or group bus):
+// returns the mode the block is processed with (Normal while a fade ran).
+int mute_fade(ChannelStrip &strip, float *block, int frames);
+
+// The aux pairs the strip sends to this block (at most 4), in aux order;
+// a pair not yet written this block is zeroed and marked written first.
+int send_taps(MixerMachine &machine, const ChannelStrip &strip, int frames, lanes::SendTap *taps);
+// send_aux with the given kernel's send loop.
+void send_aux_with(const lanes::Kernels &k, MixerMachine &machine, const ChannelStrip &strip, const float *block,
+                   int frames);
+
+// Steps of one block, in this order.
+void run_tracks(Block &b, float *const *inputs);
+void run_groups(Block &b);
+void run_aux_channels(Block &b);
+bool run_master(Block &b);
+
+} // namespace corvane::mix_detail

@@ -1,0 +1,207 @@
+// The mix's small operations: adding a block into a destination, the
+// output delay ring, the aux sends, the meter law, and the straightforward
+// kernel table the reference path runs with.
+#include "engine/mix.h"
+#include "engine/mix_internal.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace corvane {
+
+namespace {
+
+// The scalar form of a send pass; the SIMD kernels do the same per value.
+Peaks scalar_route_and_send(const float *block, float *destination, bool measure, const lanes::SendTap *taps,
+                            int tap_count, int frames) {
+    Peaks p;
+    if (destination || measure) p = mix_into(block, destination, frames, measure);
+    for (int t = 0; t < tap_count; ++t) {
+        const lanes::SendTap &tap = taps[t];
+        for (int i = 0; i < frames; ++i) {
+            const float g = tap.start + static_cast<float>(i) * tap.step;
+            tap.left[i] += block[2 * i] * g;
+            tap.right[i] += block[2 * i + 1] * g;
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+Peaks mix_into(const float *source, float *destination, int frames, bool measure) {
+    Peaks p;
+    if (destination)
+        for (int i = 0; i < frames; ++i) {
+            destination[2 * i] += source[2 * i];
+            destination[2 * i + 1] += source[2 * i + 1];
+        }
+    if (!measure) return p;
+    for (int i = 0; i < frames; ++i) {
+        // A NaN never raises a peak (as the SIMD max instructions behave).
+        const float l = std::fabs(source[2 * i]);
+        const float r = std::fabs(source[2 * i + 1]);
+        p.left = l > p.left ? l : p.left;
+        p.right = r > p.right ? r : p.right;
+    }
+    return p;
+}
+
+int32_t track_delay(const ChannelStrip &strip) {
+    return limit_to(limits::delay, strip.delay.load(std::memory_order_relaxed));
+}
+
+void delay_in(ChannelStrip &strip, const float *block, int frames) {
+    strip.delay_block_start = strip.delay_write;
+    strip.delay_line_empty = false;
+    int first = frames;
+    if (strip.delay_write + frames > delay_ring_frames) {
+        first = delay_ring_frames - strip.delay_write;
+        std::memcpy(strip.delay_line[strip.delay_write], block, sizeof(float) * 2 * first);
+        strip.delay_write = 0;
+        block += 2 * first;
+        first = frames - first;
+    }
+    std::memcpy(strip.delay_line[strip.delay_write], block, sizeof(float) * 2 * first);
+    strip.delay_write += first;
+}
+
+bool delay_out(const ChannelStrip &strip, int32_t delay_offset, float *destination, int frames) {
+    int32_t r = strip.delay_block_start - delay_offset - track_delay(strip);
+    r %= delay_ring_frames;
+    if (r < 0) r += delay_ring_frames;
+    int first = frames;
+    if (r + frames > delay_ring_frames) first = delay_ring_frames - r;
+    std::memcpy(destination, strip.delay_line[r], sizeof(float) * 2 * first);
+    if (first < frames) std::memcpy(destination + 2 * first, strip.delay_line[0], sizeof(float) * 2 * (frames - first));
+    uint32_t any = 0;
+    for (int i = 0; i < 2 * frames; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &destination[i], sizeof bits);
+        any |= bits;
+    }
+    return any != 0;
+}
+
+SendPlan plan_send(const ChannelStrip &strip, int k, int frames) {
+    const ParamRamp &send = strip.aux_send[k];
+    double a = send.block_start;
+    double b = send.current;
+    if (strip.aux_mode != 1) {
+        // Post-fader: the block has passed the fader already, so the level
+        // acts on the send twice.
+        a *= strip.level.block_start;
+        b *= strip.level.current;
+    }
+    SendPlan p;
+    p.start = static_cast<float>(a);
+    const float end = static_cast<float>(b);
+    p.step = (end - p.start) / static_cast<float>(frames);
+    return p;
+}
+
+void send_aux(MixerMachine &machine, const ChannelStrip &strip, const float *block, int frames) {
+    mix_detail::send_aux_with(lanes::reference_kernels(), machine, strip, block, frames);
+}
+
+namespace {
+
+// log10 of a positive finite number, in double precision with a relative
+// error of a few units in the last place: the binary exponent times log10 2
+// plus ln of the mantissa (reduced to sqrt(1/2)..sqrt(2)) from the atanh
+// series. Our own rather than the C library's, so a meter shows the same
+// level in every build, and cheaply (the mix measures every strip in every
+// block while the window shows meters).
+double log10_positive(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    int e = static_cast<int>((bits >> 23) & 0xffu) - 127;
+    double m;
+    if (e == -127) { // subnormal: scale into the normal range first
+        const float scaled = v * 16777216.0f; // 2^24, exact
+        std::memcpy(&bits, &scaled, sizeof bits);
+        e = static_cast<int>((bits >> 23) & 0xffu) - 127 - 24;
+    }
+    const uint32_t mantissa = (bits & 0x007fffffu) | 0x3f800000u; // 1 <= m < 2
+    float mf;
+    std::memcpy(&mf, &mantissa, sizeof mf);
+    m = mf;
+    if (m > 1.4142135623730951) {
+        m *= 0.5;
+        e += 1;
+    }
+    const double s = (m - 1.0) / (m + 1.0);
+    const double z = s * s;
+    double series = 1.0 / 21.0;
+    for (int k = 19; k >= 1; k -= 2) series = series * z + 1.0 / k;
+    const double ln_m = 2.0 * s * series;
+    return (e * 0.69314718055994531 + ln_m) * 0.43429448190325183;
+}
+
+} // namespace
+
+int meter_level(float peak) {
+    if (!(peak > 0.0f)) return 0; // also a NaN
+    if (std::isinf(peak)) return 32768;
+    const double x = log10_positive(peak) - 4.51544993496;
+    if (x > 0.0) return 32768;
+    const double level = (128.0 - (std::sqrt(0.1 - x) - 0.3162277660168) * 90.0) * 256.0;
+    if (!(level > 0.0)) return 0; // also a NaN
+    if (level > 32768.0) return 32768;
+    return static_cast<int>(level);
+}
+
+namespace mix_detail {
+
+int send_taps(MixerMachine &machine, const ChannelStrip &strip, int frames, lanes::SendTap *taps) {
+    int count = 0;
+    for (int a = 0; a < 4; ++a) {
+        if (strip.aux_send[a].current == 0.0) continue;
+        const int left = 2 * a;
+        const int right = left + 1;
+        if (!machine.aux_written[left]) {
+            std::memset(machine.aux_buffers[left], 0, sizeof(float) * frames);
+            std::memset(machine.aux_buffers[right], 0, sizeof(float) * frames);
+            machine.aux_written[left] = machine.aux_written[right] = true;
+        }
+        const SendPlan p = plan_send(strip, a, frames);
+        taps[count++] = lanes::SendTap{machine.aux_buffers[left], machine.aux_buffers[right], p.start, p.step};
+    }
+    return count;
+}
+
+void send_aux_with(const lanes::Kernels &k, MixerMachine &machine, const ChannelStrip &strip, const float *block,
+                   int frames) {
+    lanes::SendTap taps[4];
+    const int count = send_taps(machine, strip, frames, taps);
+    if (count > 0) k.route_and_send(block, nullptr, false, taps, count, frames);
+}
+
+float *silence_block() {
+    static float block[max_block_frames * 2];
+    return block;
+}
+
+float *delay_readout_block() {
+    static float block[max_block_frames * 2];
+    return block;
+}
+
+const float *zero_block() {
+    static const float block[max_block_frames * 2] = {};
+    return block;
+}
+
+} // namespace mix_detail
+
+namespace lanes {
+
+const Kernels &reference_kernels() {
+    static const Kernels k{MixKernel::reference, 1, nullptr, nullptr, gain_stage_block, scalar_route_and_send,
+                           mix_into};
+    return k;
+}
+
+} // namespace lanes
+
+} // namespace corvane

@@ -1,0 +1,218 @@
+// The SIMD kernels give the same bits as the straightforward loops: the
+// output, the aux channels, the group outputs, the meters and every strip's
+// filter, fade and delay state, block after block.
+#include "engine/mix.h"
+#include "engine/mix_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+using test::MixScene;
+
+std::vector<MixKernel> fast_kernels() {
+    std::vector<MixKernel> k;
+    for (MixKernel c : {MixKernel::sse2, MixKernel::avx2, MixKernel::avx512})
+        if (mix_kernel_available(c)) k.push_back(c);
+    return k;
+}
+
+std::string kernel_name(MixKernel k) {
+    switch (k) {
+    case MixKernel::reference: return "reference";
+    case MixKernel::sse2: return "sse2";
+    case MixKernel::avx2: return "avx2";
+    case MixKernel::avx512: return "avx512";
+    }
+    return "?";
+}
+
+bool same_bits(const void *a, const void *b, size_t bytes) { return std::memcmp(a, b, bytes) == 0; }
+
+void expect_same_strip(const ChannelStrip &a, const ChannelStrip &b, const std::string &what) {
+    const Biquad *sa[] = {&a.low_shelf, &a.mid_peak, &a.high_shelf};
+    const Biquad *sb[] = {&b.low_shelf, &b.mid_peak, &b.high_shelf};
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_TRUE(same_bits(sa[s]->state_left, sb[s]->state_left, sizeof sa[s]->state_left))
+            << what << " section " << s;
+        EXPECT_TRUE(same_bits(sa[s]->state_right, sb[s]->state_right, sizeof sa[s]->state_right))
+            << what << " section " << s;
+        EXPECT_TRUE(same_bits(sa[s]->coef, sb[s]->coef, sizeof sa[s]->coef)) << what << " section " << s;
+    }
+    EXPECT_EQ(a.filters_clear, b.filters_clear) << what;
+    EXPECT_EQ(a.was_active, b.was_active) << what;
+    EXPECT_EQ(a.fade_remaining, b.fade_remaining) << what;
+    EXPECT_EQ(a.fade_level, b.fade_level) << what;
+    EXPECT_EQ(a.delay_write, b.delay_write) << what;
+    EXPECT_TRUE(same_bits(a.delay_line, b.delay_line, sizeof a.delay_line)) << what;
+}
+
+void expect_same_machine(const MixerMachine &a, const MixerMachine &b) {
+    EXPECT_TRUE(same_bits(a.aux_buffers, b.aux_buffers, sizeof a.aux_buffers));
+    EXPECT_TRUE(same_bits(a.aux_written, b.aux_written, sizeof a.aux_written));
+    EXPECT_TRUE(same_bits(a.group_out, b.group_out, sizeof a.group_out));
+    for (int t = 0; t < max_tracks; ++t) expect_same_strip(a.tracks[t], b.tracks[t], "track " + std::to_string(t));
+    for (int g = 0; g < group_count; ++g) expect_same_strip(a.groups[g], b.groups[g], "group " + std::to_string(g));
+}
+
+// Runs `blocks` blocks of `frames` through two copies of a scene, one on the
+// reference path, one on `kernel`, comparing every block's output.
+void compare_scene(bool distortion, MixKernel kernel, int blocks, int frames) {
+    MixScene reference(distortion);
+    MixScene fast(distortion);
+    std::vector<float> out_ref(2 * max_block_frames), out_fast(2 * max_block_frames);
+    for (int i = 0; i < blocks; ++i) {
+        const bool r = reference.block(out_ref.data(), frames, MixKernel::reference);
+        const bool f = fast.block(out_fast.data(), frames, kernel);
+        ASSERT_EQ(r, f) << "block " << i;
+        ASSERT_TRUE(same_bits(out_ref.data(), out_fast.data(), sizeof(float) * 2 * frames))
+            << kernel_name(kernel) << " differs in block " << i;
+        ASSERT_TRUE(same_bits(reference.machine->aux_buffers, fast.machine->aux_buffers,
+                              sizeof reference.machine->aux_buffers))
+            << "aux, block " << i;
+        ASSERT_TRUE(same_bits(reference.meters.tracks, fast.meters.tracks, sizeof reference.meters.tracks));
+        ASSERT_TRUE(same_bits(reference.meters.groups, fast.meters.groups, sizeof reference.meters.groups));
+        ASSERT_TRUE(same_bits(reference.meters.master, fast.meters.master, sizeof reference.meters.master));
+    }
+    expect_same_machine(*reference.machine, *fast.machine);
+}
+
+TEST(MixFastPath, SceneAKeepsEveryBit) {
+    ASSERT_FALSE(fast_kernels().empty());
+    std::string names;
+    for (MixKernel k : fast_kernels()) names += " " + kernel_name(k);
+    std::printf("kernels this processor runs:%s\n", names.c_str());
+    for (MixKernel k : fast_kernels()) {
+        SCOPED_TRACE(kernel_name(k));
+        compare_scene(false, k, 120, 256);
+    }
+}
+
+TEST(MixFastPath, SceneBWithDistortionKeepsEveryBit) {
+    for (MixKernel k : fast_kernels()) {
+        SCOPED_TRACE(kernel_name(k));
+        compare_scene(true, k, 40, 256);
+    }
+}
+
+TEST(MixFastPath, BlockLengthsThatAreNotMultiplesOfTheLanes) {
+    for (MixKernel k : fast_kernels())
+        for (int frames : {1, 3, 37, 100, 255}) {
+            SCOPED_TRACE(kernel_name(k) + " frames " + std::to_string(frames));
+            compare_scene(true, k, 12, frames);
+        }
+}
+
+// A scene that visits every path of the mix: some tracks without input,
+// muted, fading, soloed, with the fader down, pre-fader sends, delays,
+// unity sections beside active ones, every group mode; settings change
+// between blocks the way ticks would change them.
+struct Busy {
+    test::Noise rng{7};
+    int pick(int n) { return static_cast<int>((rng.next() + 1.0f) * 0.5f * n) % n; }
+    double unit() { return (rng.next() + 1.0f) * 0.5f; }
+};
+
+void reshuffle(MixerMachine &m, Busy &r, bool first) {
+    for (int t = 0; t < m.track_count; ++t) {
+        ChannelStrip &s = m.tracks[t];
+        if (first || r.pick(4) == 0) {
+            s.output = r.pick(5);
+            s.aux_mode = r.pick(2);
+            s.delay.store(r.pick(3) == 0 ? r.pick(600) - 300 : 0);
+            s.eq_low_gain.set_target(r.pick(2) ? 1.0 : 0.5 + r.unit());
+            s.eq_mid_gain.set_target(r.pick(2) ? 1.0 : 0.3 + 2 * r.unit());
+            s.eq_high_gain.set_target(r.pick(2) ? 1.0 : 0.5 + r.unit());
+            s.eq_mid_freq.set_target(100 + 8000 * r.unit());
+            s.distortion.set_target(r.pick(3) == 0 ? 3.0517578125e-05 * (1 + r.pick(8)) : 0.0);
+            s.level.set_target(r.pick(6) == 0 ? 0.0 : 1.5 * r.unit());
+            s.pan.set_target(r.unit());
+            for (ParamRamp &a : s.aux_send) a.set_target(r.pick(3) == 0 ? r.unit() : 0.0);
+        }
+        if (r.pick(10) == 0) {
+            // A mode change as the tick makes it (fades included).
+            const int v = r.pick(8) == 0 ? mode_solo : r.pick(2) ? mode_mute : mode_normal;
+            if (v == mode_mute) {
+                s.fade_level = 1.0;
+                s.fade_remaining = 250;
+                s.fade_step = -0.004;
+            } else if (v == mode_normal && s.mode == mode_mute) {
+                s.fade_level = 0.0;
+                s.fade_remaining = 40;
+                s.fade_step = 0.025;
+            }
+            s.mode = v;
+        }
+    }
+    m.track_solo = -1;
+    for (int t = 0; t < m.track_count; ++t)
+        if (m.tracks[t].mode == mode_solo) m.track_solo = 1;
+    for (int g = 0; g < group_count; ++g) {
+        ChannelStrip &s = m.groups[g];
+        if (first || r.pick(5) == 0) {
+            s.mix = r.pick(3);
+            s.aux_mode = r.pick(2);
+            s.mode = r.pick(6) == 0 ? mode_mute : r.pick(8) == 0 ? mode_solo : mode_normal;
+            s.level.set_target(r.pick(5) == 0 ? 0.0 : r.unit() + 0.2);
+            s.eq_low_gain.set_target(r.pick(2) ? 1.0 : 0.5 + r.unit());
+            s.eq_mid_gain.set_target(r.pick(2) ? 1.0 : 0.5 + r.unit());
+            s.eq_high_gain.set_target(r.pick(2) ? 1.0 : 0.5 + r.unit());
+            for (ParamRamp &a : s.aux_send) a.set_target(r.pick(2) ? r.unit() : 0.0);
+        }
+    }
+    m.group_solo = -1;
+    for (const ChannelStrip &g : m.groups)
+        if (g.mode == mode_solo) m.group_solo = 1;
+}
+
+TEST(MixFastPath, EveryPathOfTheMixKeepsEveryBit) {
+    const int frames_cycle[] = {256, 256, 100, 37, 256, 1, 200, 256};
+    for (MixKernel k : fast_kernels()) {
+        SCOPED_TRACE(kernel_name(k));
+        MixScene reference(false, 61);
+        MixScene fast(false, 61);
+        Busy ra, rb;
+        test::MeterLog meters_ref, meters_fast;
+        std::vector<float> out_ref(2 * max_block_frames), out_fast(2 * max_block_frames);
+        for (int i = 0; i < 160; ++i) {
+            if (i % 4 == 0) {
+                reshuffle(*reference.machine, ra, i == 0);
+                reshuffle(*fast.machine, rb, i == 0);
+            }
+            const int frames = frames_cycle[i % 8];
+            reference.fill_inputs(frames);
+            fast.fill_inputs(frames);
+            // Negative zeros: a skipped section must pass them unchanged.
+            for (int t = 0; t < reference.machine->track_count; t += 3)
+                for (int v = t % 5; v < 2 * frames; v += 7)
+                    reference.pointers[t][v] = fast.pointers[t][v] = -0.0f;
+            // Some tracks get no input in this block.
+            float *in_ref[max_tracks], *in_fast[max_tracks];
+            for (int t = 0; t < max_tracks; ++t) {
+                const bool none = (t * 7 + i / 3) % 5 == 0;
+                in_ref[t] = none ? nullptr : reference.pointers[t];
+                in_fast[t] = none ? nullptr : fast.pointers[t];
+            }
+            const bool r = mix_block(*reference.machine, in_ref, out_ref.data(), frames,
+                                     meters_ref.sink(true, i % 2 == 0), MixKernel::reference);
+            const bool f =
+                mix_block(*fast.machine, in_fast, out_fast.data(), frames, meters_fast.sink(true, i % 2 == 0), k);
+            ASSERT_EQ(r, f) << "block " << i;
+            ASSERT_TRUE(same_bits(out_ref.data(), out_fast.data(), sizeof(float) * 2 * frames)) << "block " << i;
+            ASSERT_EQ(meters_ref.calls, meters_fast.calls) << "block " << i;
+            ASSERT_TRUE(same_bits(meters_ref.tracks, meters_fast.tracks, sizeof meters_ref.tracks)) << "block " << i;
+            expect_same_machine(*reference.machine, *fast.machine);
+            if (testing::Test::HasFailure()) FAIL() << "machine state differs after block " << i;
+        }
+    }
+}
+
+} // namespace
+} // namespace corvane

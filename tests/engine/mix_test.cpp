@@ -1,0 +1,451 @@
+// The mix's rules on a small console driven directly through its ramps and
+// fields (as the tick sets them): silence, solo, mute fades, delays, group
+// modes, sends, aux channels, filter tails, bad samples and meters. Every
+// case runs on the reference path and on the fastest kernel.
+#include "engine/mix.h"
+#include "engine/mix_scene.h"
+#include "engine/strip_dsp.h"
+#include "host/description.h"
+#include "support/test_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+using test::MeterLog;
+
+// A setting the strip has at once (as the first value of a ramp).
+void now(ParamRamp &r, double v) {
+    r = ParamRamp{};
+    r.set_target(v);
+}
+
+class Mix : public ::testing::TestWithParam<MixKernel> {
+protected:
+    void SetUp() override {
+        test::set_scene_timing();
+        m = new MixerMachine;
+        m->track_count = 4;
+        m->master_level.set_target(1.0);
+        for (ChannelStrip &s : m->tracks) test::set_unity(s);
+        for (ChannelStrip &s : m->groups) {
+            test::set_unity(s);
+            s.mix = 1;
+        }
+        in.assign(static_cast<size_t>(max_tracks) * 512, 0.0f);
+    }
+    void TearDown() override { m->destroy(1); }
+
+    // Track t gets `value` on both channels for this block.
+    float *feed(int t, float left, float right) {
+        float *b = &in[static_cast<size_t>(t) * 512];
+        for (int i = 0; i < 256; ++i) {
+            b[2 * i] = left;
+            b[2 * i + 1] = right;
+        }
+        ptrs[t] = b;
+        return b;
+    }
+    float *impulse(int t, int frame, int channel, float value) {
+        float *b = feed(t, 0.0f, 0.0f);
+        b[2 * frame + channel] = value;
+        return b;
+    }
+    bool run(int frames = 256, const MeterFeed &f = MeterFeed{}) {
+        const bool r = mix_block(*m, ptrs, out, frames, f, GetParam());
+        for (float *&p : ptrs) p = nullptr; // the intake starts afresh every block
+        return r;
+    }
+    bool silent_output() const {
+        for (float v : out)
+            if (v != 0.0f) return false;
+        return true;
+    }
+    void mute(ChannelStrip &s) { // Mode 1 as the tick sets it
+        s.fade_level = 1.0;
+        s.fade_remaining = 250;
+        s.fade_step = -0.004;
+        s.mode = mode_mute;
+    }
+
+    MixerMachine *m = nullptr;
+    std::vector<float> in;
+    float *ptrs[max_tracks] = {};
+    float out[512] = {};
+};
+
+TEST_P(Mix, NoInputsNoTakesNoTailsGiveNoSignal) {
+    for (float &v : out) v = 5.0f;
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(silent_output());
+    for (bool w : m->aux_written) EXPECT_FALSE(w);
+    for (bool u : m->group_bus_used) EXPECT_FALSE(u);
+    EXPECT_FALSE(mix_block(*m, nullptr, out, 256, MeterFeed{}, GetParam()));
+    EXPECT_FALSE(m->process_stereo(nullptr, out, 256, 2));
+}
+
+TEST_P(Mix, UnityTrackPassesItsInputBitForBit) {
+    float *b = feed(1, 0.0f, 0.0f);
+    test::Noise n(5);
+    for (int i = 0; i < 512; ++i) b[i] = 30000.0f * n.next();
+    std::vector<float> expected(b, b + 512);
+    EXPECT_TRUE(run());
+    EXPECT_EQ(0, std::memcmp(out, expected.data(), sizeof out));
+}
+
+TEST_P(Mix, SoloSilencesRecordingSendsAndDelayedTails) {
+    ChannelStrip &other = m->tracks[1];
+    other.delay.store(100);
+    now(other.aux_send[0], 1.0);
+    // A tail in the delay line: an impulse near the end of this block.
+    impulse(1, 250, 0, 1000.0f);
+    run();
+    // The take engine's block operation shows in the position it advances.
+    m->transport_running = 1;
+    other.rec_mode = rec_play_mix;
+    other.take_state = take_playing;
+    other.take_length = 0;
+    other.take_position = 10;
+
+    m->tracks[0].mode = mode_solo;
+    m->track_solo = 1;
+    feed(0, 100.0f, 100.0f);
+    feed(1, 7.0f, 7.0f);
+    MeterLog meters;
+    EXPECT_TRUE(run(256, meters.sink()));
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(out[2 * i], 100.0f) << i; // no tail, no track 1
+    EXPECT_EQ(other.take_position, 10);
+    EXPECT_FALSE(m->aux_written[0]);
+    EXPECT_EQ(meters.tracks[1], 0);
+    for (int i = 0; i < delay_ring_frames; ++i) ASSERT_EQ(other.delay_line[i][0], 0.0f);
+
+    // Released, the track plays (and records) again.
+    m->tracks[0].mode = mode_normal;
+    m->track_solo = -1;
+    feed(1, 7.0f, 7.0f);
+    run();
+    EXPECT_EQ(other.take_position, 10 + 256);
+    EXPECT_TRUE(m->aux_written[0]);
+}
+
+TEST_P(Mix, SoloWithoutMetersKeepsTheTailForLater) {
+    m->tracks[1].delay.store(300);
+    impulse(1, 200, 0, 1000.0f);
+    run();
+    m->tracks[0].mode = mode_solo;
+    m->track_solo = 1;
+    feed(0, 0.0f, 0.0f);
+    run(); // the impulse was due at frame 500, during the solo
+    m->tracks[0].mode = mode_normal;
+    m->track_solo = -1;
+    // The line was neither read nor emptied: the tail comes one block late.
+    feed(0, 0.0f, 0.0f);
+    EXPECT_TRUE(run());
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(out[2 * i], i == 244 ? 1000.0f : 0.0f) << i;
+}
+
+TEST_P(Mix, MuteFadesOutOverTwoHundredFiftyFramesThenSilence) {
+    feed(0, 1000.0f, -1000.0f);
+    run();
+    mute(m->tracks[0]);
+    feed(0, 1000.0f, -1000.0f);
+    EXPECT_TRUE(run());
+    double level = 1.0;
+    for (int i = 0; i < 250; ++i, level -= 0.004) {
+        ASSERT_EQ(out[2 * i], static_cast<float>(1000.0 * level)) << i;
+        ASSERT_EQ(out[2 * i + 1], static_cast<float>(-1000.0 * level)) << i;
+    }
+    EXPECT_NEAR(out[2 * 125], 500.0f, 0.01f);
+    for (int i = 250; i < 256; ++i) ASSERT_EQ(out[2 * i], 0.0f) << i;
+    feed(0, 1000.0f, -1000.0f);
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(silent_output());
+}
+
+TEST_P(Mix, UnmuteFadesInOverFortyFrames) {
+    ChannelStrip &s = m->tracks[0];
+    mute(s);
+    s.fade_remaining = 0;
+    feed(0, 1000.0f, 1000.0f);
+    EXPECT_FALSE(run());
+    s.mode = mode_normal;
+    s.fade_level = 0.0;
+    s.fade_remaining = 40;
+    s.fade_step = 0.025;
+    feed(0, 1000.0f, 1000.0f);
+    EXPECT_TRUE(run());
+    EXPECT_EQ(out[0], 0.0f); // the fade starts from silence
+    EXPECT_NEAR(out[2 * 20], 500.0f, 1e-3f);
+    EXPECT_EQ(out[2 * 40], 1000.0f);
+    EXPECT_EQ(out[2 * 255], 1000.0f);
+}
+
+TEST_P(Mix, NegativeAndPositiveDelaysShiftToZeroAndOneFifty) {
+    m->tracks[0].delay.store(-100);
+    m->tracks[1].delay.store(50);
+    impulse(0, 0, 0, 1.0f);
+    impulse(1, 0, 1, 2.0f);
+    EXPECT_TRUE(run());
+    EXPECT_EQ(m->delay_offset, 100);
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(out[2 * i], i == 0 ? 1.0f : 0.0f) << i;
+        ASSERT_EQ(out[2 * i + 1], i == 150 ? 2.0f : 0.0f) << i;
+    }
+    // A stored delay beyond the dialog's range counts as its limit.
+    m->tracks[0].delay.store(-5000);
+    run();
+    EXPECT_EQ(m->delay_offset, 1700);
+}
+
+TEST_P(Mix, DelayedTailOutlivesItsInputWhileTheMixHasSignal) {
+    m->tracks[0].delay.store(200);
+    impulse(0, 100, 0, 3.0f);
+    run();
+    EXPECT_EQ(out[2 * 100], 0.0f);
+    feed(1, 0.0f, 0.0f); // another track keeps the mix running
+    EXPECT_TRUE(run());
+    EXPECT_EQ(out[2 * (300 - 256)], 3.0f);
+    // A block in which no strip carries signal is silence to the host,
+    // tails included.
+    m->tracks[0].delay.store(400);
+    impulse(0, 0, 0, 3.0f);
+    run();
+    EXPECT_FALSE(run());
+}
+
+TEST_P(Mix, GroupSoloSilencesTheOtherGroups) {
+    m->groups[0].mode = mode_solo;
+    m->group_solo = 1;
+    m->tracks[0].output = 1;
+    m->tracks[1].output = 2;
+    feed(0, 100.0f, 100.0f);
+    feed(1, 5000.0f, 5000.0f);
+    MeterLog meters;
+    EXPECT_TRUE(run(256, meters.sink()));
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(out[2 * i], 100.0f) << i;
+    EXPECT_EQ(meters.groups[1], 0);
+    EXPECT_EQ(meters.groups[0], meter_level(100.0f));
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(m->group_out[1][0][i], 0.0f);
+}
+
+TEST_P(Mix, ThruReachesTheMasterWithTheGroupFaderDown) {
+    ChannelStrip &g = m->groups[0];
+    g.mix = 2;
+    now(g.level, 0.0);
+    m->tracks[0].output = 1;
+    feed(0, 300.0f, -200.0f);
+    EXPECT_TRUE(run());
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(out[2 * i], 300.0f);
+        ASSERT_EQ(out[2 * i + 1], -200.0f);
+    }
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(m->group_out[0][0][i], 0.0f);
+}
+
+TEST_P(Mix, GroupOutputIsScaledToOne) {
+    m->tracks[0].output = 2;
+    m->tracks[1].output = 2;
+    feed(0, 16384.0f, 0.0f);
+    feed(1, 16384.0f, -8192.0f);
+    EXPECT_TRUE(run());
+    EXPECT_EQ(m->group_out[1][0][10], 1.0f);
+    EXPECT_EQ(m->group_out[1][1][10], -0.25f);
+    EXPECT_EQ(out[20], 32768.0f); // Mix adds the processed bus to the master
+}
+
+TEST_P(Mix, MutedGroupPassesNothingOn) {
+    ChannelStrip &g = m->groups[0];
+    g.mode = mode_mute;
+    now(g.aux_send[0], 1.0);
+    for (int mix : {1, 2}) {
+        g.mix = mix;
+        m->tracks[0].output = 1;
+        feed(0, 300.0f, 300.0f);
+        run();
+        EXPECT_TRUE(silent_output()) << mix;
+        EXPECT_FALSE(m->aux_written[0]) << mix;
+    }
+}
+
+TEST_P(Mix, PreFaderSendWorksWithTheFaderDownButNotWhenMuted) {
+    ChannelStrip &s = m->tracks[0];
+    s.aux_mode = 1;
+    now(s.aux_send[1], 1.0);
+    now(s.level, 0.0);
+    feed(0, 16384.0f, -32768.0f);
+    EXPECT_FALSE(run()); // nothing reaches the master
+    EXPECT_TRUE(m->aux_written[2]);
+    EXPECT_EQ(m->aux_buffers[2][7], 0.5f);
+    EXPECT_EQ(m->aux_buffers[3][7], -1.0f);
+    mute(s);
+    s.fade_remaining = 0;
+    feed(0, 16384.0f, -32768.0f);
+    run();
+    EXPECT_FALSE(m->aux_written[2]);
+    EXPECT_EQ(m->aux_buffers[2][7], 0.0f);
+}
+
+TEST_P(Mix, PostFaderSendOfAHardLeftTrackReachesOnlyTheLeftChannel) {
+    ChannelStrip &s = m->tracks[0];
+    now(s.pan, 0.0);
+    now(s.aux_send[0], 1.0);
+    feed(0, 1000.0f, 1000.0f);
+    run();
+    EXPECT_GT(m->aux_buffers[0][3], 0.0f);
+    EXPECT_EQ(m->aux_buffers[1][3], 0.0f);
+}
+
+TEST_P(Mix, UnconnectedAuxChannelIsKeptCurrent) {
+    ChannelStrip &s = m->tracks[0];
+    now(s.aux_send[3], 1.0);
+    feed(0, 3276.8f, 3276.8f);
+    run();
+    EXPECT_EQ(m->aux_connections[6].channel_id.load(), -1);
+    EXPECT_NEAR(m->aux_buffers[6][0], 0.1f, 1e-6f);
+    now(s.aux_send[3], 0.0);
+    feed(0, 3276.8f, 3276.8f);
+    run();
+    EXPECT_EQ(m->aux_buffers[6][0], 0.0f);
+}
+
+TEST_P(Mix, RingingFiltersRunOnSilenceUntilTheTailDiesThenClear) {
+    ChannelStrip &s = m->tracks[0];
+    now(s.eq_mid_gain, 8.0);
+    now(s.eq_mid_freq, 100.0);
+    s.mid_width.store(5);
+    feed(0, 20000.0f, 20000.0f);
+    run();
+    EXPECT_TRUE(run()); // no input, the tail still sounds
+    EXPECT_FALSE(s.was_active);
+    int blocks = 0;
+    while (run() && blocks < 1000) ++blocks;
+    EXPECT_LT(blocks, 1000);
+    EXPECT_TRUE(s.filters_clear);
+    for (float v : s.mid_peak.state_left) EXPECT_EQ(v, 0.0f);
+}
+
+TEST_P(Mix, OneBadBlockDoesNotSilenceATrackForGood) {
+    ChannelStrip &s = m->tracks[0];
+    now(s.eq_low_gain, 2.0);
+    now(s.eq_mid_gain, 0.5);
+    now(s.eq_high_gain, 1.5);
+    float *b = feed(0, 100.0f, 100.0f);
+    b[40] = std::numeric_limits<float>::infinity();
+    b[41] = std::numeric_limits<float>::quiet_NaN();
+    run();
+    feed(0, 100.0f, 100.0f);
+    run();
+    for (float v : out) ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST_P(Mix, MetersFollowPeaksWhileMeasuring) {
+    MeterLog meters;
+    m->tracks[1].output = 3;
+    feed(0, 32768.0f, 100.0f);
+    feed(1, 0.0f, 16384.0f);
+    run(256, meters.sink(true, true));
+    EXPECT_EQ(meters.tracks[0], meter_level(32768.0f));
+    EXPECT_EQ(meters.tracks[1], meter_level(16384.0f));
+    EXPECT_EQ(meters.groups[2], meter_level(16384.0f));
+    EXPECT_EQ(meters.master[0], meter_level(32768.0f));
+    EXPECT_EQ(meters.master[1], meter_level(16484.0f));
+    MeterLog quiet;
+    feed(0, 32768.0f, 100.0f);
+    run(256, quiet.sink(true, false)); // on but not measuring: only the zeros
+    EXPECT_EQ(quiet.master[0], -1);
+    EXPECT_EQ(quiet.tracks[0], -1);
+    EXPECT_EQ(quiet.tracks[2], 0); // a track without signal shows nothing
+}
+
+TEST(MeterLevel, SquareRootLawInDecibels) {
+    struct Case {
+        float peak;
+        int level;
+    } cases[] = {{0.0f, 0}, {40000.0f, 32768}, {1e9f, 32768}, {16384.0f, 25463}, {1.0f, 0}, {39.0f, 0}};
+    for (const Case &c : cases) EXPECT_EQ(meter_level(c.peak), c.level) << c.peak;
+    // Full scale sits at the top: the law's rounded constants leave it one
+    // step below 32768.
+    EXPECT_GE(meter_level(32768.0f), 32767);
+    EXPECT_GT(meter_level(50.0f), 0); // the scale reaches 0 near -58.4 dBFS
+    // The same levels as the law evaluated with the C library's log10.
+    auto library_level = [](float p) {
+        const double x = std::log10(static_cast<double>(p)) - 4.51544993496;
+        if (x > 0.0) return 32768;
+        const double level = (128.0 - (std::sqrt(0.1 - x) - 0.3162277660168) * 90.0) * 256.0;
+        return level <= 0.0 ? 0 : level >= 32768.0 ? 32768 : static_cast<int>(level);
+    };
+    int differ = 0;
+    for (float p = 0.001f; p < 1e6f; p *= 1.0001f) differ += meter_level(p) != library_level(p);
+    EXPECT_EQ(differ, 0);
+    int last = 0;
+    for (float p = 1.0f; p < 40000.0f; p *= 1.01f) {
+        ASSERT_GE(meter_level(p), last) << p;
+        last = meter_level(p);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Mix, ::testing::Values(MixKernel::reference, best_mix_kernel()),
+                         [](const ::testing::TestParamInfo<MixKernel> &info) {
+                             return info.index == 0 ? std::string("reference") : std::string("fastest");
+                         });
+
+} // namespace
+} // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The whole road through the machine: host values in the pattern, the tick's
+// laws and ramps, an input's intake and the work call.
+class ConsoleMix : public ::testing::Test {
+protected:
+    test::Console c{2};
+    std::vector<float> signal = std::vector<float>(512, 1234.0f);
+    float out[512] = {};
+
+    void SetUp() override {
+        c.host.add_machine("Synth");
+        c.machine->extension.add_input("Synth", true); // feeds track 0
+        c.set(1, 0, global_master, 10000);
+        const int unity[][2] = {{track_level, 10000}, {track_eq_low, 64},       {track_eq_mid, 64},
+                                {track_eq_high, 64},  {track_eq_mid_freq, 2400}, {track_gain, 64},
+                                {track_distortion, 0}};
+        for (const auto &v : unity) c.set(2, 0, v[0], v[1]);
+    }
+    bool block(int pan) {
+        c.set(2, 0, track_pan, pan);
+        c.tick();
+        c.machine->extension.input_audio(signal.data(), 256, 1.0f);
+        return c.work(out, 256);
+    }
+};
+
+TEST_F(ConsoleMix, PanCentreGivesUnityBothSidesHardLeftRootTwoAndNothing) {
+    EXPECT_TRUE(block(64));
+    EXPECT_EQ(out[0], 1234.0f);
+    EXPECT_EQ(out[1], 1234.0f);
+    EXPECT_EQ(out[511], 1234.0f);
+    c.set(2, 0, track_pan, 0);
+    c.tick();
+    for (int i = 0; i < 24; ++i) { // one tick of glide (5512 frames), then still
+        c.machine->extension.input_audio(signal.data(), 256, 1.0f);
+        c.work(out, 256);
+    }
+    EXPECT_EQ(out[2 * 100], 1234.0f * 1.41421354f);
+    EXPECT_EQ(out[2 * 100 + 1], 0.0f);
+}
+
+TEST_F(ConsoleMix, NoInputGivesNoSignal) {
+    c.set(2, 0, track_pan, 64);
+    c.tick();
+    EXPECT_FALSE(c.work(out, 256));
+}
+
+} // namespace
+} // namespace corvane
