@@ -14,6 +14,16 @@
 namespace corvane {
 namespace {
 
+// Take positions are 32-bit frame counts that follow the 32-bit song frame
+// position, which wraps; a damaged companion file can hold any start. So
+// positions are moved in wrapping arithmetic, never by a signed overflow.
+int32_t wrapping_add(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t wrapping_sub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 // Take frames a playing track is shifted by: latency_adjust in frames, or in
 // milliseconds at the current sample rate (truncated towards zero).
 int32_t latency_frames(const ChannelStrip &strip) {
@@ -39,7 +49,7 @@ bool play(ChannelStrip &strip, float *samples, int n) {
     const int32_t latency = latency_frames(strip);
     int64_t p = static_cast<int64_t>(strip.take_position) + latency;
     if (p + n < 0 || p > strip.take_length) {
-        strip.take_position += n;
+        strip.take_position = wrapping_add(strip.take_position, n);
         return false;
     }
     if (p < 0) {
@@ -47,7 +57,7 @@ bool play(ChannelStrip &strip, float *samples, int n) {
         for (int i = 0; i < 2 * skip; ++i) samples[i] = 0.0f;
         samples += 2 * skip;
         n -= skip;
-        strip.take_position = -latency;
+        strip.take_position = wrapping_sub(0, latency);
         p = 0;
     }
     if (p + n > strip.take_length) n = static_cast<int>(strip.take_length - p);
@@ -55,15 +65,15 @@ bool play(ChannelStrip &strip, float *samples, int n) {
     switch (strip.rec_mode) {
     case rec_play:
         read_take_block(strip, static_cast<int32_t>(p), samples, n);
-        strip.take_position += n;
+        strip.take_position = wrapping_add(strip.take_position, n);
         return any_low_bit(samples, 2 * n);
     case rec_play_mix:
         read_take_block(strip, static_cast<int32_t>(p), play_buffer, n);
-        strip.take_position += n;
+        strip.take_position = wrapping_add(strip.take_position, n);
         for (int i = 0; i < 2 * n; ++i) samples[i] += play_buffer[i];
         return any_low_bit(play_buffer, 2 * n);
     default:
-        strip.take_position += n;
+        strip.take_position = wrapping_add(strip.take_position, n);
         return false;
     }
 }
@@ -122,7 +132,7 @@ void apply_rec_mode(MixerMachine &machine, int t, int v) {
 void follow_song_position(MixerMachine &machine, int t) {
     ChannelStrip &strip = machine.tracks[t];
     if (strip.rec_mode >= rec_play && strip.take_state == take_playing)
-        strip.take_position = machine.song_frames - strip.take_start;
+        strip.take_position = wrapping_sub(machine.song_frames, strip.take_start);
 }
 
 void run_pending_take_action(MixerMachine &machine, int t) {
@@ -134,7 +144,7 @@ void run_pending_take_action(MixerMachine &machine, int t) {
     // A take opened for playing follows the song from this very tick: the
     // position bookkeeping ran before it opened, and without this the first
     // block would play the take's first frames at whatever song position.
-    if (strip.take_state == take_playing) strip.take_position = machine.song_frames - strip.take_start;
+    if (strip.take_state == take_playing) strip.take_position = wrapping_sub(machine.song_frames, strip.take_start);
     strip.pending_take_action = -1;
 }
 

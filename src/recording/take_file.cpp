@@ -209,6 +209,8 @@ void open_take(ChannelStrip &strip, int mode, int32_t start) {
 void append_take_block(ChannelStrip &strip, const float *samples, int frames) {
     if (!strip.take_file || frames <= 0) return;
     if (frames > max_block_frames) frames = max_block_frames;
+    if (strip.take_position < 0 || strip.take_position >= max_take_frames) return;
+    if (frames > max_take_frames - strip.take_position) frames = max_take_frames - strip.take_position;
     for (int i = 0; i < 2 * frames; ++i) conversion[i] = samples[i] * 3.0517578125e-05f;
     long end = take_header_bytes + static_cast<long>(strip.take_position) * take_frame_bytes;
     if (std::fseek(strip.take_file, end, SEEK_SET) != 0) return;

@@ -21,12 +21,19 @@
 
 #include "host/strip_state.h"
 
+#include <climits>
 #include <cstdint>
 
 namespace corvane {
 
 constexpr int take_header_bytes = 44;
 constexpr int take_frame_bytes = 8; // left and right float
+// The most frames a recording holds: the take with a full marker table must
+// end below 2 GiB, so that every file offset fits the C library's long in
+// both builds and the header's 32-bit sizes describe it. Frames beyond it
+// (about 101 minutes at 44.1 kHz) are not written and not counted.
+constexpr int32_t max_take_frames =
+    (INT32_MAX - take_header_bytes - (24 + 40 * max_markers)) / take_frame_bytes;
 
 // Mode 0 closes, 1 opens for playing, 2 opens for recording from song
 // frame `start`. Asking for the current mode does nothing. The outcome is

@@ -23,6 +23,32 @@ const ControlId control_ids[] = {
 };
 const size_t control_id_count = sizeof control_ids / sizeof control_ids[0];
 
+namespace {
+
+const struct {
+    const char *name;
+    GraphicKind kind;
+} graphic_kinds[] = {
+    {"knob", GraphicKind::knob},           {"slider", GraphicKind::slider},
+    {"button", GraphicKind::button},       {"scrollbar", GraphicKind::scrollbar},
+    {"vumeter", GraphicKind::vumeter},     {"dockborder", GraphicKind::dockborder},
+    {"leftborder", GraphicKind::leftborder},
+};
+
+} // namespace
+
+GraphicKind graphic_kind_of(const std::string &type) {
+    for (const auto &k : graphic_kinds)
+        if (type == k.name) return k.kind;
+    return GraphicKind::none;
+}
+
+const char *graphic_kind_name(GraphicKind kind) {
+    for (const auto &k : graphic_kinds)
+        if (kind == k.kind) return k.name;
+    return "none";
+}
+
 int32_t lookup_control_id(const std::string &name) {
     for (const ControlId &c : control_ids)
         if (name == c.name) return c.id;

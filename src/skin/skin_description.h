@@ -44,6 +44,12 @@ enum class GraphicKind : int32_t {
     leftborder = 6,
 };
 
+// The type names "gfxindex.cfg" gives the kinds ("knob", ...): the kind of
+// a type name (none for any other name), and the name of a kind ("none" for
+// GraphicKind::none).
+GraphicKind graphic_kind_of(const std::string &type);
+const char *graphic_kind_name(GraphicKind kind);
+
 struct SkinGraphic {
     std::string name;
     int32_t width = -1;  // size of the first decoded frame; -1 while none

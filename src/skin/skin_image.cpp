@@ -29,7 +29,7 @@ void decode_tga(SkinImage &image, const uint8_t *bytes, size_t length, int64_t m
     const int32_t width = le16s(bytes + 12);
     const int32_t height = le16s(bytes + 14);
     const int bytes_per_pixel = bytes[16] / 8;
-    if (width < 1 || height < 1) return;
+    if (width < 1 || height < 1 || width > max_image_side || height > max_image_side) return;
     const int64_t count = int64_t(width) * height;
     if (count > max_pixels || count > max_image_pixels) return;
 

@@ -43,21 +43,6 @@ int32_t geometry(const std::string &value) {
     return std::clamp(parse_decimal(value), -skin_coordinate_limit, skin_coordinate_limit);
 }
 
-GraphicKind graphic_kind(const std::string &type) {
-    static const struct {
-        const char *name;
-        GraphicKind kind;
-    } kinds[] = {
-        {"knob", GraphicKind::knob},           {"slider", GraphicKind::slider},
-        {"button", GraphicKind::button},       {"scrollbar", GraphicKind::scrollbar},
-        {"vumeter", GraphicKind::vumeter},     {"dockborder", GraphicKind::dockborder},
-        {"leftborder", GraphicKind::leftborder},
-    };
-    for (const auto &k : kinds)
-        if (type == k.name) return k.kind;
-    return GraphicKind::none;
-}
-
 class DescriptionParser {
 public:
     DescriptionParser(SkinLoadContext &context, SkinDescription &skin)
@@ -90,7 +75,7 @@ private:
         SkinGraphic graphic;
         graphic.name = get(node, "name");
         if (graphic.name.empty()) return;
-        graphic.kind = graphic_kind(get(node, "type"));
+        graphic.kind = graphic_kind_of(get(node, "type"));
         for (int32_t i = 0; i < node.child_count; ++i) {
             std::optional<ConfigNode> img = child(node, i);
             if (!img || name(*img) != "img") continue;

@@ -3,13 +3,23 @@
 #include "recording/record_play.h"
 
 #include "engine/timing.h"
+#include "platform/platform.h"
 #include "recording/take_file.h"
 #include "recording/take_fixture.h"
+#include "support/test_host.h"
+#if !defined(_WIN32)
+#include "platform/posix/stand_ins.h"
+#endif
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <filesystem>
 #include <vector>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace corvane::test {
 namespace {
@@ -90,18 +100,23 @@ TEST(RecordPlay, TakeStartsExactlyWhereItWasRecorded) {
 }
 
 TEST(RecordPlay, LatencyShiftsByTheRateOverAHundred) {
-    for (int sign : {+1, -1}) {
+    struct Case {
+        int32_t adjust, in_ms;
+        int shift; // take frames read ahead of the song
+    } cases[] = {
+        {10, 1, 44100 / 100}, {-10, 1, -44100 / 100}, // milliseconds at 44.1 kHz
+        {10, 0, 10}, {-10, 0, -10},                   // counted in frames
+    };
+    for (const Case &c : cases) {
         TakeFixture f;
         record_four_blocks(f);
         ChannelStrip &s = f.machine->tracks[0];
-        s.latency_adjust.store(10 * sign);
-        s.latency_in_ms.store(1);
+        s.latency_adjust.store(c.adjust);
+        s.latency_in_ms.store(c.in_ms);
         std::vector<float> heard = play_back(f, rec_play_mix, 0.0f);
-        const int shift = 44100 / 100 * sign; // take frames read ahead of the song
         for (int k = 1450; k < 1560; ++k) // inside the take either way
-            ASSERT_EQ(heard[k], source(k + shift, 0)) << "sign " << sign << " frame " << k;
-        s.latency_in_ms.store(0); // counted in frames
-        EXPECT_EQ(s.latency_adjust.load(), 10 * sign);
+            ASSERT_EQ(heard[k], source(k + c.shift, 0))
+                << "latency " << c.adjust << (c.in_ms ? " ms" : " frames") << ", frame " << k;
     }
 }
 
@@ -163,6 +178,35 @@ TEST(RecordPlay, StateTransitions) {
     }
 }
 
+// A companion file can hold any start frame: the take position then wraps
+// like the song position it follows (never a signed overflow), the take
+// stays silent outside its frames and the block is left as it was.
+TEST(RecordPlay, AnyCompanionStartFollowsTheSongWithoutOverflow) {
+    struct Case {
+        int32_t start;         // in the companion file
+        int32_t song_frames;   // of the tick
+        int32_t position;      // take_position after the tick's block
+    } cases[] = {
+        {INT32_MIN, 1000, static_cast<int32_t>(1000u + 0x80000000u + block)},
+        {-(INT32_MAX - 100), 0, static_cast<int32_t>(static_cast<uint32_t>(INT32_MAX - 100) + block)},
+        {INT32_MAX, -block, static_cast<int32_t>(static_cast<uint32_t>(-block) - INT32_MAX + block)},
+    };
+    for (const Case &c : cases) {
+        TakeFixture f;
+        record_four_blocks(f);
+        std::vector<uint8_t> start(4);
+        for (int i = 0; i < 4; ++i) start[i] = static_cast<uint8_t>(static_cast<uint32_t>(c.start) >> (8 * i));
+        f.write_file(f.take_file(0) + ".start", start);
+        Song song{f};
+        float samples[2 * block] = {};
+        song.tick(rec_play, true, 0, samples); // opens the take at song frame 0
+        for (float &v : samples) v = 3.0f;
+        EXPECT_FALSE(song.tick(-1, true, c.song_frames, samples)) << c.start;
+        EXPECT_EQ(f.machine->tracks[0].take_position, c.position) << c.start;
+        for (float v : samples) ASSERT_EQ(v, 3.0f) << c.start;
+    }
+}
+
 TEST(RecordPlay, DestroyClosesEveryTakeAndCompletesRecordings) {
     TakeFixture f;
     Song song{f};
@@ -187,6 +231,49 @@ TEST(RecordPlay, RecordWithoutDirectoryAsksOnTheUserInterfaceThread) {
     EXPECT_TRUE(f.machine->directory_question_posted.load());
     EXPECT_NE(f.machine->directory_requests.load() & 1u, 0u);
 }
+
+#if !defined(_WIN32)
+// The question a Record request without a directory posts: it runs on the
+// user-interface thread, and RecMode goes back to Off through the host when
+// the user cancels, or is entered again as Record when a directory is
+// chosen, so that the next running tick starts the recording.
+TEST(RecordPlay, TheDirectoryQuestionAnswersThroughTheHost) {
+    platform::stand_in::reset();
+    platform::run_posted_tasks(); // nothing left over from other tests
+    Console c(2);
+    c.host.transport = 1;
+    const ParameterChange off{2, 1, track_rec_mode, rec_off}, record{2, 1, track_rec_mode, rec_record};
+
+    c.set(2, 1, track_rec_mode, rec_record);
+    c.tick();
+    EXPECT_TRUE(platform::stand_in::ui_records().empty()) << "no dialog on the audio thread";
+    platform::stand_in::push_answer("open", "cancel");
+    EXPECT_EQ(platform::run_posted_tasks(), 1);
+    ASSERT_EQ(platform::stand_in::ui_records().size(), 1u);
+    EXPECT_EQ(platform::stand_in::ui_records()[0].caption, "Select directory");
+    ASSERT_EQ(c.host.parameter_changes.size(), 1u);
+    EXPECT_EQ(c.host.parameter_changes[0], off);
+    EXPECT_FALSE(c.machine->directory_question_posted.load());
+    c.tick(); // RecMode 0 arrives
+    EXPECT_EQ(c.machine->tracks[1].take_state, take_idle);
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("corvane-question-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    c.set(2, 1, track_rec_mode, rec_record);
+    c.tick();
+    platform::stand_in::push_answer("open", (dir / "anything").string());
+    EXPECT_EQ(platform::run_posted_tasks(), 1);
+    ASSERT_EQ(c.host.parameter_changes.size(), 2u);
+    EXPECT_EQ(c.host.parameter_changes[1], record);
+    c.tick(); // Record again, now with a directory: recording starts
+    EXPECT_EQ(c.machine->tracks[1].take_state, take_recording);
+    EXPECT_TRUE(std::filesystem::exists(dir / "track1.wav"));
+    c.set(2, 1, track_rec_mode, rec_off);
+    c.tick();
+    std::filesystem::remove_all(dir);
+}
+#endif
 
 TEST(RecordPlay, RecordInfoTexts) {
     ChannelStrip s;

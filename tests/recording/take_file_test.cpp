@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -206,6 +207,41 @@ TEST(TakeFile, ShortCompanionStartsAtZero) {
     ChannelStrip &s = f.machine->tracks[0];
     open_take(s, 1, 0);
     EXPECT_EQ(s.take_start, 0);
+}
+
+// A recording stops growing at max_take_frames: the file stays below 2 GiB
+// (every offset fits a 32-bit long) and the sizes written on close, markers
+// included, describe it. The frames before the limit are not written here:
+// the file is sparse.
+TEST(TakeFile, ARecordingStopsAtTheLargestTake) {
+    TakeFixture f;
+    ChannelStrip &s = f.machine->tracks[0];
+    s.rec_mode = rec_record;
+    open_take(s, 2, 0);
+    ASSERT_EQ(s.take_state, take_recording);
+    s.take_position = max_take_frames - 10;
+    float block[2 * 256];
+    for (float &v : block) v = 16384.0f;
+    process_take(s, block, 256);
+    EXPECT_EQ(s.take_position, max_take_frames) << "only the 10 frames that fit are counted";
+    process_take(s, block, 256);
+    EXPECT_EQ(s.take_position, max_take_frames);
+    for (int i = 0; i < max_markers; ++i) s.markers[i] = i;
+    s.marker_count = max_markers;
+    open_take(s, 0, 0);
+    const std::string path = f.take_file(0);
+    const uint64_t data = 8ull * uint64_t(max_take_frames);
+    const uint64_t size = 44 + data + 24 + 40 * uint64_t(max_markers);
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+    EXPECT_LT(size, uint64_t(1) << 31);
+    std::vector<uint8_t> header(44);
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fread(header.data(), 1, header.size(), file), header.size());
+    std::fclose(file);
+    EXPECT_EQ(uint32_t(le32(header, 40)), data);
+    EXPECT_EQ(uint32_t(le32(header, 4)), size - 8);
+    std::filesystem::remove(path); // 2 GiB of sparse file
 }
 
 #if !defined(_WIN32)

@@ -133,6 +133,21 @@ TEST(DecodeTga, PixelLimitRefusesBeforeReading) {
     EXPECT_TRUE(image.has_image());
 }
 
+TEST(DecodeTga, SidesBeyondTheLimitAreRefused) {
+    // Within the pixel limit, but wider or taller than an image may be.
+    SkinImage image;
+    Bytes file = test::solid_tga(max_image_side + 1, 1);
+    decode_tga(image, file.data(), file.size());
+    expect_no_image(image);
+    file = test::solid_tga(1, max_image_side + 1);
+    decode_tga(image, file.data(), file.size());
+    expect_no_image(image);
+    file = test::solid_tga(max_image_side, 1);
+    decode_tga(image, file.data(), file.size());
+    ASSERT_TRUE(image.has_image());
+    EXPECT_EQ(image.width, max_image_side);
+}
+
 TEST(IntersectClip, CutsToTheCommonRectangle) {
     struct Case {
         const char *what;

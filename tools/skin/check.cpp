@@ -23,21 +23,6 @@ void collect_message(void *context, const char *text, const char *caption)
     static_cast<std::vector<Message> *>(context)->push_back({text ? text : "", caption ? caption : ""});
 }
 
-const char *kind_text(GraphicKind kind)
-{
-    switch (kind) {
-    case GraphicKind::knob: return "knob";
-    case GraphicKind::slider: return "slider";
-    case GraphicKind::button: return "button";
-    case GraphicKind::scrollbar: return "scrollbar";
-    case GraphicKind::vumeter: return "vumeter";
-    case GraphicKind::dockborder: return "dockborder";
-    case GraphicKind::leftborder: return "leftborder";
-    case GraphicKind::none: break;
-    }
-    return "none";
-}
-
 std::string format(const char *pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char *pattern, ...)
 {
@@ -247,11 +232,11 @@ private:
                     unsigned(skin.bgcolor), unsigned(skin.ttcolor0), unsigned(skin.ttcolor1),
                     int(skin.vupeakheight)));
         for (const SkinGraphic &g : skin.graphics) {
-            line(format("graphic %s %s, %u frame%s, %dx%d", g.name.c_str(), kind_text(g.kind), unsigned(g.frames.size()),
-                        g.frames.size() == 1 ? "" : "s", int(g.width), int(g.height)));
+            line(format("graphic %s %s, %u frame%s, %dx%d", g.name.c_str(), graphic_kind_name(g.kind),
+                        unsigned(g.frames.size()), g.frames.size() == 1 ? "" : "s", int(g.width), int(g.height)));
             std::string fault = graphic_fault(g);
             if (!fault.empty())
-                problem("graphic " + g.name + " (" + kind_text(g.kind) + ") " + fault);
+                problem("graphic " + g.name + " (" + graphic_kind_name(g.kind) + ") " + fault);
         }
         auto border = [&](const char *what, int32_t position) {
             const SkinGraphic *g = graphic_at(skin, position);
@@ -330,7 +315,7 @@ private:
             std::string row = format("control %s %s (id %d) graphic %s", type, control_name(c.id, type[0]), int(c.id),
                                      g ? g->name.c_str() : "none");
             if (g)
-                row += format(" (%s)", kind_text(g->kind));
+                row += format(" (%s)", graphic_kind_name(g->kind));
             row += format(" at (%d,%d) part %d", int(c.x), int(c.y), int(c.part));
             if (g && g->kind == GraphicKind::button && c.id < control_dock)
                 row += format(" value %d", int(c.value));

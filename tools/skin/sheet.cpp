@@ -20,21 +20,6 @@ constexpr int heading_height = skingen::glyph_height + 5;
 constexpr int index_height = skingen::glyph_height + 3;
 constexpr int block_gap = 12;
 
-const char *kind_text(GraphicKind kind)
-{
-    switch (kind) {
-    case GraphicKind::knob: return "knob";
-    case GraphicKind::slider: return "slider";
-    case GraphicKind::button: return "button";
-    case GraphicKind::scrollbar: return "scrollbar";
-    case GraphicKind::vumeter: return "vumeter";
-    case GraphicKind::dockborder: return "dockborder";
-    case GraphicKind::leftborder: return "leftborder";
-    case GraphicKind::none: break;
-    }
-    return "none";
-}
-
 struct Picture {
     const SkinImage *image;
     std::string label;
@@ -134,8 +119,8 @@ Layout lay_out(const SkinDescription &skin, const std::string &path, SheetInfo &
         for (size_t i = 0; i < g.frames.size(); ++i)
             items.push_back({&g.frames[i], std::to_string(i)});
         char details[96];
-        std::snprintf(details, sizeof details, "%s  %u frame%s  %dx%d", kind_text(g.kind), unsigned(g.frames.size()),
-                      g.frames.size() == 1 ? "" : "s", int(g.width), int(g.height));
+        std::snprintf(details, sizeof details, "%s  %u frame%s  %dx%d", graphic_kind_name(g.kind),
+                      unsigned(g.frames.size()), g.frames.size() == 1 ? "" : "s", int(g.width), int(g.height));
         flow.add(block(g.name, details, items, limit));
         ++info.graphics;
         info.frames += g.frames.size();
