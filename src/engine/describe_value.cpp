@@ -1,5 +1,6 @@
 // Value descriptions: the kind of each parameter, then its text.
 #include "engine/describe_value.h"
+#include "host/entry_guard.h"
 
 #include "engine/value_laws.h"
 #include "host/description.h"
@@ -106,10 +107,12 @@ const char *describe_parameter_value(int parameter, int value, char *buffer) {
 }
 
 const char *MixerMachine::describe_value(int parameter, int value) {
-    // One buffer for every machine: the host asks from its user-interface
-    // thread only, one call at a time.
-    static char shared_text[value_text_bytes];
-    return describe_parameter_value(parameter, value, shared_text);
+    return guarded<const char *>(nullptr, [&]() -> const char * {
+        // One buffer for every machine: the host asks from its user-interface
+        // thread only, one call at a time.
+        static char shared_text[value_text_bytes];
+        return describe_parameter_value(parameter, value, shared_text);
+    });
 }
 
 } // namespace corvane

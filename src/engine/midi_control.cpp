@@ -1,4 +1,5 @@
 #include "engine/midi_control.h"
+#include "host/entry_guard.h"
 
 #include "engine/deferred.h"
 #include "host/description.h"
@@ -63,28 +64,30 @@ bool midi_host_value(const MidiBinding &binding, int value, int *host_value, boo
 }
 
 void ExtendedInterface::on_midi_control(int controller, int channel, int value) {
-    MixerMachine *machine = machine_back;
-    if (!machine || controller < 0 || controller > 127) return;
-    MixerMachine &m = *machine;
-    if (channel != m.midi_channel.load(std::memory_order_relaxed)) return;
+    guarded([&] {
+        MixerMachine *machine = machine_back;
+        if (!machine || controller < 0 || controller > 127) return;
+        MixerMachine &m = *machine;
+        if (channel != m.midi_channel.load(std::memory_order_relaxed)) return;
 
-    // A learning bind dialog binds this controller first; the loop below
-    // then already moves the newly bound parameter.
-    if (m.window) window_take_learn(m.window, controller);
+        // A learning bind dialog binds this controller first; the loop below
+        // then already moves the newly bound parameter.
+        if (m.window) window_take_learn(m.window, controller);
 
-    const int count = table_size(m);
-    for (int i = 0; i < count; ++i) {
-        const MidiBinding b = m.bindings[i];
-        if (b.controller != controller + 1) continue;
-        int v = 0;
-        bool is_mode = false;
-        if (!midi_host_value(b, value, &v, &is_mode)) continue;
-        if (is_mode) {
-            queue_parameter_change(m, b.host_group, b.host_track, b.host_param, v);
-            return;
+        const int count = table_size(m);
+        for (int i = 0; i < count; ++i) {
+            const MidiBinding b = m.bindings[i];
+            if (b.controller != controller + 1) continue;
+            int v = 0;
+            bool is_mode = false;
+            if (!midi_host_value(b, value, &v, &is_mode)) continue;
+            if (is_mode) {
+                queue_parameter_change(m, b.host_group, b.host_track, b.host_param, v);
+                return;
+            }
+            host::set_parameter(m, m.host_machine, b.host_group, b.host_track, b.host_param, v);
         }
-        host::set_parameter(m, m.host_machine, b.host_group, b.host_track, b.host_param, v);
-    }
+    });
 }
 
 bool bind_controller(MixerMachine &m, const MidiBinding &key, int controller) {

@@ -13,6 +13,7 @@
 // thread; the host never runs it during a tick or a work call (the base's
 // intake buffers are resized there too).
 #include "engine/deferred.h"
+#include "host/entry_guard.h"
 #include "engine/timing.h"
 #include "engine/transport.h"
 #include "engine/value_laws.h"
@@ -140,54 +141,58 @@ int64_t loop_phase(int64_t position, int64_t length) { return ((position % lengt
 } // namespace
 
 void MixerMachine::tick() {
-    // 1. Transport and song_frames.
-    const int32_t pos = begin_tick_transport(*this);
-    const int32_t spt = samples_per_tick();
+    guarded([&] {
+        // 1. Transport and song_frames.
+        const int32_t pos = begin_tick_transport(*this);
+        const int32_t spt = samples_per_tick();
 
-    // 2. Master.
-    {
-        const ParameterDescriptor &d = *global_parameter(global_master);
-        int v = read_packed_value(global_block, global_value_offset(global_master), d);
-        if (v != d.no_value) master_level.set_target(master_gain(v > d.maximum ? d.maximum : v), spt);
-    }
+        // 2. Master.
+        {
+            const ParameterDescriptor &d = *global_parameter(global_master);
+            int v = read_packed_value(global_block, global_value_offset(global_master), d);
+            if (v != d.no_value) master_level.set_target(master_gain(v > d.maximum ? d.maximum : v), spt);
+        }
 
-    // 3. First tick: tracks beyond the count start from the defaults.
-    if (defaults_filled == 0) {
-        for (int t = track_count < 0 ? 0 : track_count; t < max_tracks; ++t) fill_defaults(*this, t);
-        ++defaults_filled;
-    }
+        // 3. First tick: tracks beyond the count start from the defaults.
+        if (defaults_filled == 0) {
+            for (int t = track_count < 0 ? 0 : track_count; t < max_tracks; ++t) fill_defaults(*this, t);
+            ++defaults_filled;
+        }
 
-    // 4. Tracks, 5. groups.
-    const int tracks_in_use = track_count < 0 ? 0 : track_count > max_tracks ? max_tracks : track_count;
-    for (int t = 0; t < tracks_in_use; ++t) apply_track(*this, t, spt);
-    for (int g = 1; g <= group_count; ++g) apply_group(*this, g, spt);
+        // 4. Tracks, 5. groups.
+        const int tracks_in_use = track_count < 0 ? 0 : track_count > max_tracks ? max_tracks : track_count;
+        for (int t = 0; t < tracks_in_use; ++t) apply_track(*this, t, spt);
+        for (int g = 1; g <= group_count; ++g) apply_group(*this, g, spt);
 
-    // 6. The window mirrors the values (and sends MIDI feedback).
-    if (window) window_sync_from_engine(window);
+        // 6. The window mirrors the values (and sends MIDI feedback).
+        if (window) window_sync_from_engine(window);
 
-    // 7. Punch-in: the held changes go at the loop point, tested on the raw
-    //    position. A loop length below 1 (a damaged song) counts as 1, so
-    //    every tick is a loop point.
-    if (punch_in.load(std::memory_order_relaxed) && deferred_count.load(std::memory_order_relaxed) != 0) {
-        int32_t length = loop_length.load(std::memory_order_relaxed);
-        if (length < 1) length = 1;
-        if (loop_phase(pos, length) == loop_phase(loop_offset.load(std::memory_order_relaxed), length))
-            flush_deferred(*this);
-    }
+        // 7. Punch-in: the held changes go at the loop point, tested on the raw
+        //    position. A loop length below 1 (a damaged song) counts as 1, so
+        //    every tick is a loop point.
+        if (punch_in.load(std::memory_order_relaxed) && deferred_count.load(std::memory_order_relaxed) != 0) {
+            int32_t length = loop_length.load(std::memory_order_relaxed);
+            if (length < 1) length = 1;
+            if (loop_phase(pos, length) == loop_phase(loop_offset.load(std::memory_order_relaxed), length))
+                flush_deferred(*this);
+        }
+    });
 }
 
 void MixerMachine::set_track_count(int count) {
-    const int n = count < 2 ? 2 : count > max_tracks ? max_tracks : count; // the description's range
-    if (track_count_known && host_machine && n > track_count) {
-        for (int t = track_count; t < n; ++t)
-            for (int j = 0; j < track_parameter_count; ++j)
-                host::set_parameter(*this, host_machine, 2, t, j, track_parameter_descriptor(j)->default_value);
-    } else {
-        track_count_known = 1;
-    }
-    track_count = n;
-    if (window) set_mixer_window_track_count(*window, n);
-    resize_tracks(n);
+    guarded([&] {
+        const int n = count < 2 ? 2 : count > max_tracks ? max_tracks : count; // the description's range
+        if (track_count_known && host_machine && n > track_count) {
+            for (int t = track_count; t < n; ++t)
+                for (int j = 0; j < track_parameter_count; ++j)
+                    host::set_parameter(*this, host_machine, 2, t, j, track_parameter_descriptor(j)->default_value);
+        } else {
+            track_count_known = 1;
+        }
+        track_count = n;
+        if (window) set_mixer_window_track_count(*window, n);
+        resize_tracks(n);
+    });
 }
 
 } // namespace corvane

@@ -2,6 +2,7 @@
 // that belong to the host boundary.
 #include "host/mixer_machine.h"
 
+#include "host/entry_guard.h"
 #include "host/auxbus.h"
 #include "host/host_paths.h"
 #include "inputs/machine_list.h"
@@ -94,22 +95,24 @@ MixerMachine::MixerMachine() {
 MixerMachine::~MixerMachine() = default;
 
 void *MixerMachine::destroy(unsigned flags) {
-    // 1. Withdraw the offer and release the machine list.
-    machine_list_withdraw(*this);
-    // 2. Stop every take: open files are closed, recordings completed.
-    for (ChannelStrip &t : tracks) open_take(t, 0, 0);
-    // 3. Disconnect every aux channel, connected or not.
-    for (AuxConnection &c : aux_connections) aux_disconnect(c);
-    // 4. The window object.
-    if (window) {
-        destroy_mixer_window(window);
-        window = nullptr;
-    }
-    // 5. The multi-input base, then the memory. Questions posted to the
-    //    user-interface thread for this machine are dropped first.
-    platform::cancel_posted_tasks(this);
-    platform::cancel_posted_tasks(&extension);
-    release_input_state();
+    guarded([&] {
+        // 1. Withdraw the offer and release the machine list.
+        machine_list_withdraw(*this);
+        // 2. Stop every take: open files are closed, recordings completed.
+        for (ChannelStrip &t : tracks) open_take(t, 0, 0);
+        // 3. Disconnect every aux channel, connected or not.
+        for (AuxConnection &c : aux_connections) aux_disconnect(c);
+        // 4. The window object.
+        if (window) {
+            destroy_mixer_window(window);
+            window = nullptr;
+        }
+        // 5. The multi-input base, then the memory. Questions posted to the
+        //    user-interface thread for this machine are dropped first.
+        platform::cancel_posted_tasks(this);
+        platform::cancel_posted_tasks(&extension);
+        release_input_state();
+    });
     if (flags & 1) {
         delete this;
         return nullptr;

@@ -7,6 +7,7 @@
 // by the Inputs dialog) is shared with the audio thread, through
 // record_track/set_record_track.
 #include "inputs/connections.h"
+#include "host/entry_guard.h"
 
 #include "host/host_services.h"
 #include "host/mixer_machine.h"
@@ -23,79 +24,87 @@ namespace corvane {
 // ---- connection slots ------------------------------------------------------
 
 void ExtendedInterface::add_input(const char *name, bool stereo) {
-    MultiInputState *s = input_state;
-    if (!s || !name) return;
-    MultiInputMachine &machine = *s->owner;
-    // 1. A restored record waits: the new input adopts it with its saved
-    //    name, stereo flag and track.
-    if (s->pending > 0) {
-        InputRecord &r = s->records[s->record_count];
-        --s->pending;
+    guarded([&] {
+        MultiInputState *s = input_state;
+        if (!s || !name) return;
+        MultiInputMachine &machine = *s->owner;
+        // 1. A restored record waits: the new input adopts it with its saved
+        //    name, stereo flag and track.
+        if (s->pending > 0) {
+            InputRecord &r = s->records[s->record_count];
+            --s->pending;
+            r.source = host::find_machine(machine, name);
+            if (s->track_slots > 1) machine.place_new_input(r.source);
+            ++s->record_count;
+            return;
+        }
+        // 2. Storage grows in steps of 32 places.
+        if (s->record_count % record_storage_step == 0 || s->record_count >= s->record_capacity) {
+            int32_t places = (s->record_count / record_storage_step + 1) * record_storage_step;
+            if (!reallocate_records(*s, places)) return;
+        }
+        // 3. The new record, on track 0.
+        int32_t n = s->record_count;
+        InputRecord &r = s->records[n];
         r.source = host::find_machine(machine, name);
-        if (s->track_slots > 1) machine.place_new_input(r.source);
+        set_record_stereo(r, stereo);
+        set_record_track(r, 0);
+        set_source_name(r, name);
         ++s->record_count;
-        return;
-    }
-    // 2. Storage grows in steps of 32 places.
-    if (s->record_count % record_storage_step == 0 || s->record_count >= s->record_capacity) {
-        int32_t places = (s->record_count / record_storage_step + 1) * record_storage_step;
-        if (!reallocate_records(*s, places)) return;
-    }
-    // 3. The new record, on track 0.
-    int32_t n = s->record_count;
-    InputRecord &r = s->records[n];
-    r.source = host::find_machine(machine, name);
-    set_record_stereo(r, stereo);
-    set_record_track(r, 0);
-    set_source_name(r, name);
-    ++s->record_count;
-    // 4. One track: nothing to ask.
-    if (s->track_slots <= 1) {
-        machine.track_inputs_changed(0);
-        return;
-    }
-    // 5. The machine may place it; otherwise the user is asked later.
-    s->edit_index = n;
-    if (machine.place_new_input(r.source))
-        machine.track_inputs_changed(effective_track(*s, r));
-    else
-        defer_track_question(*this);
+        // 4. One track: nothing to ask.
+        if (s->track_slots <= 1) {
+            machine.track_inputs_changed(0);
+            return;
+        }
+        // 5. The machine may place it; otherwise the user is asked later.
+        s->edit_index = n;
+        if (machine.place_new_input(r.source))
+            machine.track_inputs_changed(effective_track(*s, r));
+        else
+            defer_track_question(*this);
+    });
 }
 
 void ExtendedInterface::delete_input(const char *name) {
-    MultiInputState *s = input_state;
-    if (!s || !name) return;
-    int32_t i = find_record(*s, name);
-    if (i >= 0) {
-        int track = effective_track(*s, s->records[i]);
-        s->owner->input_removed(s->records[i].source);
-        // Later records move one place down; restored records still waiting
-        // behind the in-use ones move with them.
-        int32_t held = held_records(*s);
-        for (int32_t j = i; j + 1 < held; ++j) s->records[j] = s->records[j + 1];
-        s->records[held - 1] = InputRecord{};
-        --s->record_count;
-        s->owner->track_inputs_changed(track);
-    }
-    // Found or not: at a multiple of 32 the storage fits the records
-    // exactly (released at 0), unless restored records still wait.
-    if (s->record_count % record_storage_step == 0 && s->pending == 0) reallocate_records(*s, s->record_count);
+    guarded([&] {
+        MultiInputState *s = input_state;
+        if (!s || !name) return;
+        int32_t i = find_record(*s, name);
+        if (i >= 0) {
+            int track = effective_track(*s, s->records[i]);
+            s->owner->input_removed(s->records[i].source);
+            // Later records move one place down; restored records still waiting
+            // behind the in-use ones move with them.
+            int32_t held = held_records(*s);
+            for (int32_t j = i; j + 1 < held; ++j) s->records[j] = s->records[j + 1];
+            s->records[held - 1] = InputRecord{};
+            --s->record_count;
+            s->owner->track_inputs_changed(track);
+        }
+        // Found or not: at a multiple of 32 the storage fits the records
+        // exactly (released at 0), unless restored records still wait.
+        if (s->record_count % record_storage_step == 0 && s->pending == 0) reallocate_records(*s, s->record_count);
+    });
 }
 
 void ExtendedInterface::rename_input(const char *old_name, const char *new_name) {
-    MultiInputState *s = input_state;
-    if (!s || !old_name || !new_name) return;
-    int32_t i = find_record(*s, old_name);
-    if (i < 0) return;
-    set_source_name(s->records[i], new_name);
-    s->owner->track_inputs_changed(effective_track(*s, s->records[i]));
+    guarded([&] {
+        MultiInputState *s = input_state;
+        if (!s || !old_name || !new_name) return;
+        int32_t i = find_record(*s, old_name);
+        if (i < 0) return;
+        set_source_name(s->records[i], new_name);
+        s->owner->track_inputs_changed(effective_track(*s, s->records[i]));
+    });
 }
 
 void ExtendedInterface::set_input_channels(const char *name, bool stereo) {
-    MultiInputState *s = input_state;
-    if (!s || !name) return;
-    int32_t i = find_record(*s, name);
-    if (i >= 0) set_record_stereo(s->records[i], stereo);
+    guarded([&] {
+        MultiInputState *s = input_state;
+        if (!s || !name) return;
+        int32_t i = find_record(*s, name);
+        if (i >= 0) set_record_stereo(s->records[i], stereo);
+    });
 }
 
 // ---- the machine's derived operations for inputs ---------------------------

@@ -2,6 +2,7 @@
 // operations that hand the per-track intake to the derived processing,
 // the track-count change and the release of the input state.
 #include "inputs/multi_input.h"
+#include "host/entry_guard.h"
 
 #include "host/extended_interface.h"
 #include "host/host_services.h"
@@ -74,72 +75,80 @@ void MultiInputMachine::release_input_state() {
 }
 
 void MultiInputMachine::init(DataInput *input) {
-    // 1-2. Without an extension object the base does nothing; otherwise the
-    //      host delivers every input through it.
-    ExtendedInterface *extension = extension_object();
-    if (!extension) return;
-    host::register_extension(*this, extension);
-    release_input_state(); // a second init starts over
-    // 3. The state, known to the machine and to the extension object.
-    MultiInputState *state = new (std::nothrow) MultiInputState;
-    if (state && !allocate_track_arrays(*state)) {
-        delete state;
-        state = nullptr;
-    }
-    if (state) {
-        state->this_machine_handle = host::this_machine(*this);
-        state->owner = this;
-        state->extension = extension;
-        input_state = state;
-        extension->input_state = state;
-        // 4. The module that shows the Inputs dialog.
-        state->module = module_handle();
-        // 5. The saved input list, restored as pending records.
-        if (input) read_input_list(*input, *state);
-    } else if (input) {
-        // No memory for the state: the list is skipped so that the derived
-        // state still starts where it was written.
-        MultiInputState scratch;
-        read_input_list(*input, scratch);
-    }
-    // 6. The Inputs dialog template, once per process (without memory for
-    //    it, a later call tries again).
-    try {
-        inputs_dialog_template();
-    } catch (...) {
-    }
-    // 7. The derived state from the same position on.
-    load_state(input);
+    guarded([&] {
+        // 1-2. Without an extension object the base does nothing; otherwise the
+        //      host delivers every input through it.
+        ExtendedInterface *extension = extension_object();
+        if (!extension) return;
+        host::register_extension(*this, extension);
+        release_input_state(); // a second init starts over
+        // 3. The state, known to the machine and to the extension object.
+        MultiInputState *state = new (std::nothrow) MultiInputState;
+        if (state && !allocate_track_arrays(*state)) {
+            delete state;
+            state = nullptr;
+        }
+        if (state) {
+            state->this_machine_handle = host::this_machine(*this);
+            state->owner = this;
+            state->extension = extension;
+            input_state = state;
+            extension->input_state = state;
+            // 4. The module that shows the Inputs dialog.
+            state->module = module_handle();
+            // 5. The saved input list, restored as pending records.
+            if (input) read_input_list(*input, *state);
+        } else if (input) {
+            // No memory for the state: the list is skipped so that the derived
+            // state still starts where it was written.
+            MultiInputState scratch;
+            read_input_list(*input, scratch);
+        }
+        // 6. The Inputs dialog template, once per process (without memory for
+        //    it, a later call tries again).
+        try {
+            inputs_dialog_template();
+        } catch (...) {
+        }
+        // 7. The derived state from the same position on.
+        load_state(input);
+    });
 }
 
 bool MultiInputMachine::work(float *samples, int frames, int mode) {
-    MultiInputState *s = input_state;
-    if (s) {
-        if (s->new_block) forget_stale_inputs(*s);
-        s->new_block = 1;
-    }
-    if (mode == 3 && samples)
-        for (int i = 0; i < frames; ++i) samples[i] = 0.0f;
-    return process_mono(s ? s->input_ptrs : const_cast<float **>(no_input_ptrs), samples, frames, mode);
+    return guarded<bool>(false, [&]() -> bool {
+        MultiInputState *s = input_state;
+        if (s) {
+            if (s->new_block) forget_stale_inputs(*s);
+            s->new_block = 1;
+        }
+        if (mode == 3 && samples)
+            for (int i = 0; i < frames; ++i) samples[i] = 0.0f;
+        return process_mono(s ? s->input_ptrs : const_cast<float **>(no_input_ptrs), samples, frames, mode);
+    });
 }
 
 bool MultiInputMachine::work_stereo(float *, float *output, int frames, int mode) {
-    MultiInputState *s = input_state;
-    if (s) {
-        if (s->new_block) forget_stale_inputs(*s);
-        s->new_block = 1;
-    }
-    // The host's summed input in the buffer is not used: inputs arrive
-    // separately through input_audio.
-    if (mode == 3 && output)
-        for (int i = 0; i < 2 * frames; ++i) output[i] = 0.0f;
-    return process_stereo(s ? s->input_ptrs : const_cast<float **>(no_input_ptrs), output, frames, mode);
+    return guarded<bool>(false, [&]() -> bool {
+        MultiInputState *s = input_state;
+        if (s) {
+            if (s->new_block) forget_stale_inputs(*s);
+            s->new_block = 1;
+        }
+        // The host's summed input in the buffer is not used: inputs arrive
+        // separately through input_audio.
+        if (mode == 3 && output)
+            for (int i = 0; i < 2 * frames; ++i) output[i] = 0.0f;
+        return process_stereo(s ? s->input_ptrs : const_cast<float **>(no_input_ptrs), output, frames, mode);
+    });
 }
 
 void MultiInputMachine::save(DataOutput *output) {
-    if (!output) return;
-    write_input_list(*output, input_state);
-    save_state(output);
+    guarded([&] {
+        if (!output) return;
+        write_input_list(*output, input_state);
+        save_state(output);
+    });
 }
 
 void MultiInputMachine::track_inputs_changed(int) {}

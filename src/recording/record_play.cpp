@@ -81,11 +81,16 @@ bool play(ChannelStrip &strip, float *samples, int n) {
 // User-interface thread: the directory question that a Record request
 // raised on the audio thread. Tracks whose directory is now set enter
 // Record again through the host, so the next tick arms them; the others go
-// back to Off.
+// back to Off. The question stays marked as posted while its dialog is
+// open (the dialog runs a message loop that may run posted tasks), so
+// Record requests arriving meanwhile join it instead of opening a second
+// dialog; a task finding no request left asks nothing.
 void ask_for_directory(void *argument) {
     MixerMachine &machine = *static_cast<MixerMachine *>(argument);
+    if (machine.directory_requests.load(std::memory_order_acquire) != 0 &&
+        !machine.wave_dir_set.load(std::memory_order_acquire))
+        machine.command(0);
     machine.directory_question_posted.store(false, std::memory_order_release);
-    if (!machine.wave_dir_set.load(std::memory_order_acquire)) machine.command(0);
     uint64_t tracks = machine.directory_requests.exchange(0, std::memory_order_acq_rel);
     bool chosen = machine.wave_dir_set.load(std::memory_order_acquire);
     for (int t = 0; t < max_tracks; ++t)

@@ -91,8 +91,11 @@ TEST(RecordPlay, TakeStartsExactlyWhereItWasRecorded) {
     std::vector<float> heard = play_back(f, rec_play, 0.0f);
     for (int k = 0; k < static_cast<int>(heard.size()); ++k) {
         if (k < 1000 || k >= 1000 + 4 * block) {
-            if (k < 768 || k >= 1024 + 4 * block) EXPECT_TRUE(std::isnan(heard[k])) << k;
-            else if (!std::isnan(heard[k])) EXPECT_EQ(heard[k], 0.0f) << k; // straddling blocks
+            if (k < 768 || k >= 1024 + 4 * block) {
+                EXPECT_TRUE(std::isnan(heard[k])) << k;
+            } else if (!std::isnan(heard[k])) {
+                EXPECT_EQ(heard[k], 0.0f) << k; // straddling blocks
+            }
         } else {
             ASSERT_EQ(heard[k], source(k, 0)) << k;
         }
@@ -173,7 +176,9 @@ TEST(RecordPlay, StateTransitions) {
             if (st.running) frames += block;
             const ChannelStrip &s = f.machine->tracks[0];
             EXPECT_EQ(s.take_state, st.state) << c.what << ", step " << i;
-            if (st.position >= 0) EXPECT_EQ(s.take_position, st.position) << c.what << ", step " << i;
+            if (st.position >= 0) {
+                EXPECT_EQ(s.take_position, st.position) << c.what << ", step " << i;
+            }
         }
     }
 }
