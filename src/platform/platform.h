@@ -60,6 +60,9 @@ struct FileDialogRequest {
     bool path_must_exist = true;
     bool file_must_exist = false;
     bool overwrite_prompt = false;
+    bool hide_read_only = false;      // no "open as read-only" box
+    bool no_read_only_return = false; // refuse a read-only file
+    bool enable_sizing = true;        // the user may resize the dialog
 };
 
 // Shows the open-file (or save-file) dialog. On confirmation the chosen full
@@ -154,6 +157,10 @@ bool post_task(Task task, void *argument);
 // Runs every posted task (posix stand-in of the message loop; on Windows it
 // dispatches pending messages of this thread). Returns how many ran.
 int run_posted_tasks();
+// Makes the calling thread the one where posted tasks run: the host's
+// user-interface thread (CreateMachine calls it). Windows: creates the hidden
+// task window on this thread, once per process; natively nothing to do.
+void bind_task_thread();
 // Drops every posted task that has not run yet and whose argument is
 // `argument` (an object about to be destroyed). User-interface thread.
 void cancel_posted_tasks(void *argument);

@@ -224,6 +224,9 @@ int run_posted_tasks() {
     return ran;
 }
 
+// Natively the tasks run wherever run_posted_tasks() is called.
+void bind_task_thread() {}
+
 void cancel_posted_tasks(void *argument) {
     TaskQueue &q = tasks();
     unsigned head = q.head.load(std::memory_order_acquire);
