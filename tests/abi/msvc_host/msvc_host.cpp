@@ -427,6 +427,12 @@ static void run() {
         after("input_audio (none connected)");
         machine->work_stereo(in_block, out_block, 256, 2);
         after("work_stereo without inputs");
+        // MIDI control changes: the console's channel (0) and another one;
+        // with no binding nothing is entered through the host.
+        host.extended->midi_control(7, 0, 127);
+        after("on_midi_control");
+        host.extended->midi_control(7, 5, 64);
+        after("on_midi_control (other channel)");
     } else {
         print("  (the extended interface is not registered by init yet)\n");
     }
@@ -435,6 +441,7 @@ static void run() {
         after("double-click handler");
         wsprintfA(line, "  the handler answered %d\n", opened ? 1 : 0);
         print(line);
+        if (opened) fail("without a skin the double-click handler must answer false");
     } else {
         print("  (no double-click handler registered yet)\n");
     }
