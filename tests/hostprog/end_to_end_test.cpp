@@ -134,6 +134,34 @@ TEST_F(HostProgram, ValuesEnteredByTheMachineArriveAtTheNextTick) {
     EXPECT_TRUE(contains(r.output, "2 parameter changes entered by the machine"));
 }
 
+TEST_F(HostProgram, RecordsTakesIntoTheWaveDirectoryWithTheTransport) {
+    // The wave directory is chosen through the (scripted) directory dialog;
+    // track 1 records while the transport runs (ticks 4-15 and 20-29, with a
+    // stop between), with two markers, and closes on RecMode 0.
+    fs::create_directories(dir / "takes");
+    const std::string script = path("record.txt");
+    std::ofstream(script) << "song tracks=4 ticks=34\n"
+                          << "input synth gen:sine:220 stereo track=1\n"
+                          << "ui open " << path("takes") << "/anything\n"
+                          << "@0 command=0\nstop\n@2 1.RecMode=1\n@4 start\n@8 1.Marker=1\n@12 1.Marker=1\n"
+                          << "@16 stop\n@20 start\n@30 1.RecMode=0\n";
+    HostRun r = run_host("run " + machine() + " --script " + script);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::vector<uint8_t> take = file_bytes(dir / "takes" / "track1.wav");
+    ASSERT_GE(take.size(), 44u) << r.output;
+    auto le32 = [&](size_t o) {
+        return static_cast<int32_t>(take[o] | take[o + 1] << 8 | take[o + 2] << 16 | static_cast<uint32_t>(take[o + 3]) << 24);
+    };
+    // Ticks 4-15, the one tick after a stop that still counts as running
+    // (16), and 20-29.
+    const int32_t frames_per_tick = 5250, running_ticks = 12 + 1 + 10;
+    EXPECT_EQ(le32(40), running_ticks * frames_per_tick * 8); // nothing written while stopped
+    EXPECT_EQ(take.size(), 44u + static_cast<size_t>(le32(40)) + 24u + 40u * 2u); // two markers
+    EXPECT_EQ(le32(4), le32(40) + 36 + 104);
+    EXPECT_EQ(file_bytes(dir / "takes" / "track1.wav.start").size(), 4u);
+    EXPECT_FALSE(fs::exists(dir / "takes" / "track0.wav"));
+}
+
 TEST_F(HostProgram, SongClockFollowsTheTransport) {
     const std::string script = path("clock.txt");
     std::ofstream(script) << "@0 stop\n@2 start\n@3 position=10\n";
