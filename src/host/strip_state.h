@@ -55,8 +55,10 @@ struct ChannelStrip {
     int32_t mode = mode_normal;
     int32_t rec_mode = rec_off;
     int32_t take_position = 0; // frames
-    int32_t take_start = 0;    // song frame where the take begins
-    int32_t take_length = 0;   // frames
+    // Set when a take opens (audio thread), shown by the record info text
+    // (user-interface thread).
+    std::atomic<int32_t> take_start{0};  // song frame where the take begins
+    std::atomic<int32_t> take_length{0}; // frames
     double fade_level = 0.0;
     int32_t fade_remaining = 0;
     double fade_step = 0.0;

@@ -124,7 +124,10 @@ struct Thread {
 
 static void *thread_main(void *raw) {
     Thread *t = static_cast<Thread *>(raw);
-    t->entry(t->argument);
+    try {
+        t->entry(t->argument);
+    } catch (...) { // nothing thrown leaves a thread entry
+    }
     return nullptr;
 }
 
@@ -217,7 +220,10 @@ int run_posted_tasks() {
         q.tail.store(pos + 1, std::memory_order_relaxed);
         cell.sequence.store(pos + task_cells, std::memory_order_release);
         if (task) {
-            task(argument);
+            try {
+                task(argument);
+            } catch (...) { // a failing task must not end the message loop
+            }
             ++ran;
         }
     }
