@@ -13,10 +13,10 @@
 // thread; the host never runs it during a tick or a work call (the base's
 // intake buffers are resized there too).
 #include "engine/deferred.h"
-#include "host/entry_guard.h"
 #include "engine/timing.h"
 #include "engine/transport.h"
 #include "engine/value_laws.h"
+#include "host/entry_guard.h"
 #include "host/host_services.h"
 #include "host/mixer_machine.h"
 #include "recording/record_play.h"

@@ -7,8 +7,8 @@
 // by the Inputs dialog) is shared with the audio thread, through
 // record_track/set_record_track.
 #include "inputs/connections.h"
-#include "host/entry_guard.h"
 
+#include "host/entry_guard.h"
 #include "host/host_services.h"
 #include "host/mixer_machine.h"
 #include "inputs/input_records.h"

@@ -2,8 +2,8 @@
 // operations that hand the per-track intake to the derived processing,
 // the track-count change and the release of the input state.
 #include "inputs/multi_input.h"
-#include "host/entry_guard.h"
 
+#include "host/entry_guard.h"
 #include "host/extended_interface.h"
 #include "host/host_services.h"
 #include "inputs/connections.h"
