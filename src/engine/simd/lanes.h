@@ -72,7 +72,7 @@ struct Kernels {
     // Gain stage of one strip, `in` to `out` (may be the same block).
     void (*gain_stage)(const GainPlan &plan, const float *in, float *out, int frames);
     // One pass over a block: destination += block (when not null), the
-    // peaks (when `measure`), and every tap's aux pair.
+    // peaks (when `measure`), and every tap's aux pair (at most 4 taps).
     Peaks (*route_and_send)(const float *block, float *destination, bool measure, const SendTap *taps, int tap_count,
                             int frames);
     // destination += source over 2 * frames values; the peaks when `measure`.

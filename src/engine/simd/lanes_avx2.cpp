@@ -29,7 +29,10 @@ struct Avx2 {
     using D = __m256d;
     using DM = __m256d;
     static constexpr int width = 8;
-    static constexpr bool fuse_channels = false; // left and right in one pass (enough registers)
+    // Left and right in one pass: two independent recursions keep the
+    // multipliers and adders busy; the few values that spill to the stack
+    // cost less than waiting on one chain.
+    static constexpr bool fuse_channels = true;
 
     static F load(const float *p) { return _mm256_load_ps(p); }
     static F loadu(const float *p) { return _mm256_loadu_ps(p); }
@@ -69,21 +72,44 @@ struct Avx2 {
     static DM dgt(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
     static D dselect(DM m, D a, D b) { return _mm256_blendv_pd(b, a, m); }
 
-    static void transpose(F *r) {
-        F t[8], u[8];
-        for (int i = 0; i < 8; i += 2) {
-            t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
-            t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+    // The 4 x 4 transposes within each 128-bit half of r[0..3]: one
+    // shuffle and two blends stand for two shuffles, so the shuffle unit
+    // (one port) does 6 operations instead of 8.
+    static void transpose_halves(F *r) {
+        const F t0 = _mm256_unpacklo_ps(r[0], r[1]);
+        const F t1 = _mm256_unpackhi_ps(r[0], r[1]);
+        const F t2 = _mm256_unpacklo_ps(r[2], r[3]);
+        const F t3 = _mm256_unpackhi_ps(r[2], r[3]);
+        const F v0 = _mm256_shuffle_ps(t0, t2, 0x4E);
+        const F v1 = _mm256_shuffle_ps(t1, t3, 0x4E);
+        r[0] = _mm256_blend_ps(t0, v0, 0xCC);
+        r[1] = _mm256_blend_ps(v0, t2, 0xCC);
+        r[2] = _mm256_blend_ps(t1, v1, 0xCC);
+        r[3] = _mm256_blend_ps(v1, t3, 0xCC);
+    }
+    // Rows j and j + 4 meet in one register as its two halves straight
+    // from memory, so no shuffle crosses the halves.
+    static void load_transposed(const float *const *rows_in, int offset, F *r) {
+        for (int j = 0; j < 4; ++j) {
+            const float *a = rows_in[j] + offset;
+            const float *b = rows_in[j + 4] + offset;
+            r[j] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(a)), _mm_loadu_ps(b), 1);
+            r[4 + j] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(a + 4)), _mm_loadu_ps(b + 4), 1);
         }
-        for (int i = 0; i < 8; i += 4) {
-            u[i] = _mm256_shuffle_ps(t[i], t[i + 2], 0x44);
-            u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], 0xEE);
-            u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0x44);
-            u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0xEE);
-        }
-        for (int k = 0; k < 4; ++k) {
-            r[k] = _mm256_permute2f128_ps(u[k], u[4 + k], 0x20);
-            r[4 + k] = _mm256_permute2f128_ps(u[k], u[4 + k], 0x31);
+        transpose_halves(r);
+        transpose_halves(r + 4);
+    }
+    // The inverse: the halves go to memory separately.
+    static void store_transposed(F *r, float *const *rows_out, int offset) {
+        transpose_halves(r);
+        transpose_halves(r + 4);
+        for (int j = 0; j < 4; ++j) {
+            float *a = rows_out[j] + offset;
+            float *b = rows_out[j + 4] + offset;
+            _mm_storeu_ps(a, _mm256_castps256_ps128(r[j]));
+            _mm_storeu_ps(a + 4, _mm256_castps256_ps128(r[4 + j]));
+            _mm_storeu_ps(b, _mm256_extractf128_ps(r[j], 1));
+            _mm_storeu_ps(b + 4, _mm256_extractf128_ps(r[4 + j], 1));
         }
     }
     static void deinterleave(F a, F b, F &left, F &right) {

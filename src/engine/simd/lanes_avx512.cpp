@@ -105,6 +105,14 @@ struct Avx512 {
             r[12 + k] = _mm512_shuffle_f32x4(v1, w1, 0xDD);
         }
     }
+    static void load_transposed(const float *const *rows_in, int offset, F *r) {
+        for (int j = 0; j < width; ++j) r[j] = loadu(rows_in[j] + offset);
+        transpose(r);
+    }
+    static void store_transposed(F *r, float *const *rows_out, int offset) {
+        transpose(r);
+        for (int j = 0; j < width; ++j) storeu(rows_out[j] + offset, r[j]);
+    }
     static void deinterleave(F a, F b, F &left, F &right) {
         const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
         const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);

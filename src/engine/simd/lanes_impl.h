@@ -9,8 +9,10 @@
 // add, sub, mul, max, abs, sign_bits, bit_xor; select(m, a, b) = m ? a : b;
 // mask_from_bits; iota (0, 1, ...) and iota_pairs (0, 0, 1, 1, ...); widen
 // and narrow between F and two D; dset1, dadd, dsub, dmul, ddiv, dgt,
-// dselect; transpose (W rows of W floats in place) and deinterleave (two
-// vectors of interleaved stereo to a left and a right vector).
+// dselect; load_transposed (W rows of W floats, row j at rows_in[j] + offset,
+// into W vectors: vector k holds element k of every row), store_transposed
+// (the inverse, row j to rows_out[j] + offset) and deinterleave (two vectors
+// of interleaved stereo to a left and a right vector).
 //
 // Every per-sample formula below is the one of the scalar forms
 // (strip_dsp.cpp, mix_parts.cpp, atan_single.h), operand for operand.
@@ -87,18 +89,28 @@ void gain_stage(const GainPlan &p, const float *in, float *out, int frames) {
 }
 
 // The aux pairs of one tap over W frames from the deinterleaved block.
-void feed_tap(const lanes::SendTap &tap, F l, F r, F index, int i) {
-    const F g = V::add(V::set1(tap.start), V::mul(index, V::set1(tap.step)));
-    V::storeu(tap.left + i, V::add(V::loadu(tap.left + i), V::mul(l, g)));
-    V::storeu(tap.right + i, V::add(V::loadu(tap.right + i), V::mul(r, g)));
+void feed_tap(float *left, float *right, F start, F step, F l, F r, F index, int i) {
+    const F g = V::add(start, V::mul(index, step));
+    V::storeu(left + i, V::add(V::loadu(left + i), V::mul(l, g)));
+    V::storeu(right + i, V::add(V::loadu(right + i), V::mul(r, g)));
 }
 
-template <bool Route, bool Measure>
-Peaks route_and_send_block(const float *block, float *destination, const lanes::SendTap *taps, int tap_count,
-                           int frames) {
+// Taps is the number of taps (0 to 4), fixed per instance so that their
+// pointers and gains stay in registers through the loop.
+template <bool Route, bool Measure, int Taps>
+Peaks route_and_send_block(const float *block, float *destination, const lanes::SendTap *taps, int frames) {
     const F advance = V::set1(static_cast<float>(W));
     F index = V::iota(); // the frames of the left and right vectors below
     F peak = V::set1(0.0f);
+    float *tap_left[Taps > 0 ? Taps : 1];
+    float *tap_right[Taps > 0 ? Taps : 1];
+    F tap_start[Taps > 0 ? Taps : 1], tap_step[Taps > 0 ? Taps : 1];
+    for (int t = 0; t < Taps; ++t) {
+        tap_left[t] = taps[t].left;
+        tap_right[t] = taps[t].right;
+        tap_start[t] = V::set1(taps[t].start);
+        tap_step[t] = V::set1(taps[t].step);
+    }
     int i = 0;
     for (; i + W <= frames; i += W) {
         const F a = V::loadu(block + 2 * i);
@@ -113,10 +125,11 @@ Peaks route_and_send_block(const float *block, float *destination, const lanes::
             peak = V::max(V::abs(a), peak);
             peak = V::max(V::abs(b), peak);
         }
-        if (tap_count > 0) {
+        if (Taps > 0) {
             F l, r;
             V::deinterleave(a, b, l, r);
-            for (int t = 0; t < tap_count; ++t) feed_tap(taps[t], l, r, index, i);
+            for (int t = 0; t < Taps; ++t)
+                feed_tap(tap_left[t], tap_right[t], tap_start[t], tap_step[t], l, r, index, i);
         }
         index = V::add(index, advance);
     }
@@ -143,7 +156,7 @@ Peaks route_and_send_block(const float *block, float *destination, const lanes::
             p.left = al > p.left ? al : p.left;
             p.right = ar > p.right ? ar : p.right;
         }
-        for (int t = 0; t < tap_count; ++t) {
+        for (int t = 0; t < Taps; ++t) {
             const float g = taps[t].start + static_cast<float>(i) * taps[t].step;
             taps[t].left[i] += l * g;
             taps[t].right[i] += r * g;
@@ -152,13 +165,25 @@ Peaks route_and_send_block(const float *block, float *destination, const lanes::
     return p;
 }
 
+template <bool Route, bool Measure>
+Peaks route_and_send_taps(const float *block, float *destination, const lanes::SendTap *taps, int tap_count,
+                          int frames) {
+    switch (tap_count) {
+    case 0: return route_and_send_block<Route, Measure, 0>(block, destination, taps, frames);
+    case 1: return route_and_send_block<Route, Measure, 1>(block, destination, taps, frames);
+    case 2: return route_and_send_block<Route, Measure, 2>(block, destination, taps, frames);
+    case 3: return route_and_send_block<Route, Measure, 3>(block, destination, taps, frames);
+    default: return route_and_send_block<Route, Measure, 4>(block, destination, taps, frames);
+    }
+}
+
 Peaks route_and_send(const float *block, float *destination, bool measure, const lanes::SendTap *taps, int tap_count,
                      int frames) {
     if (destination)
-        return measure ? route_and_send_block<true, true>(block, destination, taps, tap_count, frames)
-                       : route_and_send_block<true, false>(block, destination, taps, tap_count, frames);
-    return measure ? route_and_send_block<false, true>(block, destination, taps, tap_count, frames)
-                   : route_and_send_block<false, false>(block, destination, taps, tap_count, frames);
+        return measure ? route_and_send_taps<true, true>(block, destination, taps, tap_count, frames)
+                       : route_and_send_taps<true, false>(block, destination, taps, tap_count, frames);
+    return measure ? route_and_send_taps<false, true>(block, destination, taps, tap_count, frames)
+                   : route_and_send_taps<false, false>(block, destination, taps, tap_count, frames);
 }
 
 Peaks mix_into(const float *source, float *destination, int frames, bool measure) {
@@ -192,10 +217,12 @@ F section_out(F y, F x, V::M mask) {
     return y;
 }
 
-// C chains (1, or 2: left and right together where the registers allow)
-// over frames `stride` floats apart; chain c reads base + c * W, uses state
-// channel ch0 + c and fader figures 2 (ch0 + c) and 2 (ch0 + c) + 1.
-template <int C, int Low, int Mid, int High>
+// C chains (1, or 2: left and right together, which keeps the multipliers
+// and adders busy while each chain waits on its own recursion) over frames
+// `stride` floats apart; chain c reads base + c * W, uses state channel
+// ch0 + c and, when `Fader`, fader figures 2 (ch0 + c) and 2 (ch0 + c) + 1
+// (without, the caller applies the fader afterwards).
+template <int C, bool Fader, int Low, int Mid, int High>
 void filter_pass(lanes::LaneJob &job, float *base, int stride, int ch0) {
     constexpr int modes[3] = {Low, Mid, High};
     V::M masks[3];
@@ -235,7 +262,7 @@ void filter_pass(lanes::LaneJob &job, float *base, int stride, int ch0) {
                 x1[sec][c] = x;
                 x = y;
             }
-            V::store(p + c * W, V::mul(x, V::add(start[c], V::mul(index, step[c]))));
+            V::store(p + c * W, Fader ? V::mul(x, V::add(start[c], V::mul(index, step[c]))) : x);
         }
         index = V::add(index, one);
     }
@@ -263,7 +290,7 @@ void filter_pass(lanes::LaneJob &job, float *base, int stride, int ch0) {
                 y1[sec][c] = y;
                 x = y;
             }
-            V::store(p + c * W, V::mul(x, V::add(start[c], V::mul(index, step[c]))));
+            V::store(p + c * W, Fader ? V::mul(x, V::add(start[c], V::mul(index, step[c]))) : x);
         }
         index = V::add(index, one);
     }
@@ -290,20 +317,21 @@ void filter_pass(lanes::LaneJob &job, float *base, int stride, int ch0) {
 }
 
 // Stereo lanes: the work area holds left and right of each frame.
+// The fader follows in eq_and_fader's copy out of the work area.
 template <int Low, int Mid, int High>
 void filter_lanes(lanes::LaneJob &job) {
     if constexpr (V::fuse_channels) {
-        filter_pass<2, Low, Mid, High>(job, job.buffer, 2 * W, 0);
+        filter_pass<2, false, Low, Mid, High>(job, job.buffer, 2 * W, 0);
     } else {
-        filter_pass<1, Low, Mid, High>(job, job.buffer, 2 * W, 0);
-        filter_pass<1, Low, Mid, High>(job, job.buffer + W, 2 * W, 1);
+        filter_pass<1, false, Low, Mid, High>(job, job.buffer, 2 * W, 0);
+        filter_pass<1, false, Low, Mid, High>(job, job.buffer + W, 2 * W, 1);
     }
 }
 
 // Mono lanes: every lane is one channel of a strip.
 template <int Low, int Mid, int High>
 void filter_mono(lanes::LaneJob &job) {
-    filter_pass<1, Low, Mid, High>(job, job.buffer, W, 0);
+    filter_pass<1, true, Low, Mid, High>(job, job.buffer, W, 0);
 }
 
 template <bool Mono, int Low, int Mid, int High>
@@ -364,8 +392,7 @@ void transpose_in(lanes::LaneJob &job) {
     int f = 0;
     for (; f + per_step <= frames; f += per_step) {
         F rows[W];
-        for (int j = 0; j < W; ++j) rows[j] = V::loadu(in[j] + 2 * f);
-        V::transpose(rows);
+        V::load_transposed(in, 2 * f, rows);
         for (int k = 0; k < W; ++k) V::store(buffer + (2 * f + k) * W, rows[k]);
     }
     for (; f < frames; ++f)
@@ -376,22 +403,34 @@ void transpose_in(lanes::LaneJob &job) {
 void eq_and_fader(lanes::LaneJob &job) {
     transpose_in(job);
     run_sections<false>(job);
-    // Lane-major work area -> interleaved blocks per lane.
+    // Lane-major work area -> interleaved blocks per lane, through the
+    // fader: frame i of channel c times start + i * step (the multipliers
+    // are free here while the shuffles of the transpose take their time).
     const int frames = job.frames;
     const int per_step = W / 2;
     const float *buffer = job.buffer;
     float *out[W];
     for (int j = 0; j < W; ++j) out[j] = lane_output(job, j);
+    const F start[2] = {V::load(job.fader[0]), V::load(job.fader[2])};
+    const F step[2] = {V::load(job.fader[1]), V::load(job.fader[3])};
     int f = 0;
     for (; f + per_step <= frames; f += per_step) {
         F rows[W];
-        for (int k = 0; k < W; ++k) rows[k] = V::load(buffer + (2 * f + k) * W);
-        V::transpose(rows);
-        for (int j = 0; j < W; ++j) V::storeu(out[j] + 2 * f, rows[j]);
+        for (int k = 0; k < W; ++k) {
+            const F index = V::set1(static_cast<float>(f + k / 2));
+            const F gain = V::add(start[k % 2], V::mul(index, step[k % 2]));
+            rows[k] = V::mul(V::load(buffer + (2 * f + k) * W), gain);
+        }
+        V::store_transposed(rows, out, 2 * f);
     }
     for (; f < frames; ++f)
-        for (int c = 0; c < 2; ++c)
-            for (int j = 0; j < W; ++j) out[j][2 * f + c] = buffer[(2 * f + c) * W + j];
+        for (int c = 0; c < 2; ++c) {
+            const float index = static_cast<float>(f);
+            for (int j = 0; j < W; ++j) {
+                const float gain = job.fader[2 * c][j] + index * job.fader[2 * c + 1][j];
+                out[j][2 * f + c] = buffer[(2 * f + c) * W + j] * gain;
+            }
+        }
 }
 
 // Mono lanes: lanes 2i and 2i + 1 are the left and right channel of strip

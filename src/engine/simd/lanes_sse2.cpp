@@ -57,6 +57,14 @@ struct Sse2 {
     static D dselect(DM m, D a, D b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
 
     static void transpose(F *r) { _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]); }
+    static void load_transposed(const float *const *rows_in, int offset, F *r) {
+        for (int j = 0; j < width; ++j) r[j] = loadu(rows_in[j] + offset);
+        transpose(r);
+    }
+    static void store_transposed(F *r, float *const *rows_out, int offset) {
+        transpose(r);
+        for (int j = 0; j < width; ++j) storeu(rows_out[j] + offset, r[j]);
+    }
     static void deinterleave(F a, F b, F &left, F &right) {
         left = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
         right = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
