@@ -1,6 +1,7 @@
 // Posix implementation of files, libraries, GUIDs, threads and sleeping.
 #include "platform/platform.h"
 #include "platform/posix/stand_ins.h"
+#include "platform/task_queue.h"
 
 #include <cstring>
 #include <atomic>
@@ -158,90 +159,19 @@ void sleep_ms(unsigned milliseconds) {
 }
 
 namespace {
-
-// A bounded multi-producer queue (one sequence number per cell): posting
-// neither allocates nor locks, so the audio thread may post. The
-// user-interface thread consumes.
-constexpr unsigned task_cells = 256;
-
-struct TaskCell {
-    std::atomic<unsigned> sequence{0};
-    std::atomic<Task> task{nullptr};
-    std::atomic<void *> argument{nullptr};
-};
-
-struct TaskQueue {
-    TaskCell cells[task_cells];
-    std::atomic<unsigned> head{0}; // next cell to fill
-    std::atomic<unsigned> tail{0}; // next cell to run
-    TaskQueue() {
-        for (unsigned i = 0; i < task_cells; ++i) cells[i].sequence.store(i, std::memory_order_relaxed);
-    }
-};
-
 TaskQueue &tasks() {
     static TaskQueue q;
     return q;
 }
-
 } // namespace
 
-bool post_task(Task task, void *argument) {
-    TaskQueue &q = tasks();
-    unsigned pos = q.head.load(std::memory_order_relaxed);
-    for (;;) {
-        TaskCell &cell = q.cells[pos % task_cells];
-        unsigned seq = cell.sequence.load(std::memory_order_acquire);
-        int diff = static_cast<int>(seq - pos);
-        if (diff == 0) {
-            if (q.head.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
-                cell.task.store(task, std::memory_order_relaxed);
-                cell.argument.store(argument, std::memory_order_relaxed);
-                cell.sequence.store(pos + 1, std::memory_order_release);
-                return true;
-            }
-        } else if (diff < 0) {
-            return false; // full
-        } else {
-            pos = q.head.load(std::memory_order_relaxed);
-        }
-    }
-}
+bool post_task(Task task, void *argument) { return tasks().push(task, argument); }
 
-int run_posted_tasks() {
-    TaskQueue &q = tasks();
-    int ran = 0;
-    for (;;) {
-        unsigned pos = q.tail.load(std::memory_order_relaxed);
-        TaskCell &cell = q.cells[pos % task_cells];
-        if (cell.sequence.load(std::memory_order_acquire) != pos + 1) break;
-        Task task = cell.task.load(std::memory_order_relaxed);
-        void *argument = cell.argument.load(std::memory_order_relaxed);
-        q.tail.store(pos + 1, std::memory_order_relaxed);
-        cell.sequence.store(pos + task_cells, std::memory_order_release);
-        if (task) {
-            try {
-                task(argument);
-            } catch (...) { // a failing task must not end the message loop
-            }
-            ++ran;
-        }
-    }
-    return ran;
-}
+int run_posted_tasks() { return tasks().run_all(); }
 
 // Natively the tasks run wherever run_posted_tasks() is called.
 void bind_task_thread() {}
 
-void cancel_posted_tasks(void *argument) {
-    TaskQueue &q = tasks();
-    unsigned head = q.head.load(std::memory_order_acquire);
-    for (unsigned pos = q.tail.load(std::memory_order_relaxed); pos != head; ++pos) {
-        TaskCell &cell = q.cells[pos % task_cells];
-        if (cell.sequence.load(std::memory_order_acquire) == pos + 1 &&
-            cell.argument.load(std::memory_order_relaxed) == argument)
-            cell.task.store(nullptr, std::memory_order_relaxed);
-    }
-}
+void cancel_posted_tasks(void *argument) { tasks().cancel(argument); }
 
 } // namespace corvane::platform

@@ -8,6 +8,7 @@
 // messages and runs them too. The ring is what holds the tasks: a lost or
 // merged wake-up message loses nothing.
 #include "platform/platform.h"
+#include "platform/task_queue.h"
 #include "platform/win32/windows_include.h"
 
 #include <atomic>
@@ -15,25 +16,7 @@
 namespace corvane::platform {
 namespace {
 
-constexpr unsigned task_cells = 256;
 constexpr const char *task_class = "corvane task window";
-
-// One sequence number per cell: a cell is free for position p when its
-// sequence is p, filled when it is p + 1.
-struct TaskCell {
-    std::atomic<unsigned> sequence{0};
-    std::atomic<Task> task{nullptr};
-    std::atomic<void *> argument{nullptr};
-};
-
-struct TaskQueue {
-    TaskCell cells[task_cells];
-    std::atomic<unsigned> head{0}; // next position to fill (any thread)
-    std::atomic<unsigned> tail{0}; // next position to run (task thread)
-    TaskQueue() {
-        for (unsigned i = 0; i < task_cells; ++i) cells[i].sequence.store(i, std::memory_order_relaxed);
-    }
-};
 
 // Built when the library loads, before anything can post.
 TaskQueue queue;
@@ -44,28 +27,12 @@ std::atomic<int> tasks_run{0};
 UINT task_message = 0;
 HINSTANCE task_module = nullptr;
 
-bool queue_empty() {
-    unsigned pos = queue.tail.load(std::memory_order_relaxed);
-    return queue.cells[pos % task_cells].sequence.load(std::memory_order_acquire) != pos + 1;
-}
+bool queue_empty() { return queue.empty(); }
 
-// Runs every filled cell in order. Only the task thread (or, before one is
-// bound, the caller of run_posted_tasks) consumes.
+// Only the task thread (or, before one is bound, the caller of
+// run_posted_tasks) consumes.
 int run_queue() {
-    int ran = 0;
-    for (;;) {
-        unsigned pos = queue.tail.load(std::memory_order_relaxed);
-        TaskCell &cell = queue.cells[pos % task_cells];
-        if (cell.sequence.load(std::memory_order_acquire) != pos + 1) break;
-        Task task = cell.task.load(std::memory_order_relaxed);
-        void *argument = cell.argument.load(std::memory_order_relaxed);
-        queue.tail.store(pos + 1, std::memory_order_relaxed);
-        cell.sequence.store(pos + task_cells, std::memory_order_release);
-        if (task) {
-            task(argument);
-            ++ran;
-        }
-    }
+    int ran = queue.run_all();
     tasks_run.fetch_add(ran, std::memory_order_relaxed);
     return ran;
 }
@@ -140,25 +107,7 @@ void bind_task_thread() {
 }
 
 bool post_task(Task task, void *argument) {
-    if (!task) return false;
-    unsigned pos = queue.head.load(std::memory_order_relaxed);
-    for (;;) {
-        TaskCell &cell = queue.cells[pos % task_cells];
-        unsigned sequence = cell.sequence.load(std::memory_order_acquire);
-        int diff = static_cast<int>(sequence - pos);
-        if (diff == 0) {
-            if (queue.head.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
-                cell.task.store(task, std::memory_order_relaxed);
-                cell.argument.store(argument, std::memory_order_relaxed);
-                cell.sequence.store(pos + 1, std::memory_order_release);
-                break;
-            }
-        } else if (diff < 0) {
-            return false; // full
-        } else {
-            pos = queue.head.load(std::memory_order_relaxed);
-        }
-    }
+    if (!task || !queue.push(task, argument)) return false;
     wake();
     return true;
 }
@@ -180,14 +129,6 @@ int run_posted_tasks() {
     return tasks_run.load(std::memory_order_relaxed) - before;
 }
 
-void cancel_posted_tasks(void *argument) {
-    unsigned head = queue.head.load(std::memory_order_acquire);
-    for (unsigned pos = queue.tail.load(std::memory_order_relaxed); pos != head; ++pos) {
-        TaskCell &cell = queue.cells[pos % task_cells];
-        if (cell.sequence.load(std::memory_order_acquire) == pos + 1 &&
-            cell.argument.load(std::memory_order_relaxed) == argument)
-            cell.task.store(nullptr, std::memory_order_relaxed);
-    }
-}
+void cancel_posted_tasks(void *argument) { queue.cancel(argument); }
 
 } // namespace corvane::platform
