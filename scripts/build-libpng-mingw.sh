@@ -19,6 +19,7 @@ dest=$(mkdir -p "$1" && cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$root/cmake/mingw-i686.cmake
 mingw=/usr/i686-w64-mingw32
+. "$root/scripts/lib/deb-src.sh"
 
 for tool in i686-w64-mingw32-gcc-posix dpkg-source; do
   if ! command -v "$tool" >/dev/null; then
@@ -31,58 +32,13 @@ if [ ! -f $mingw/lib/libz.a ]; then
   exit 1
 fi
 
-# A deb-src entry for every Debian archive that has a deb entry. deb822
-# sources (debian.sources) get a twin file with Types: deb-src; a classic
-# sources.list gets its deb lines repeated as deb-src lines.
-add_source_entries() {
-  local src_file=/etc/apt/sources.list.d/corvane-deb-src
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >$src_file.sources
-  elif [ -f /etc/apt/sources.list ] && grep -qE '^deb ' /etc/apt/sources.list; then
-    sed -nE 's/^deb (.*)/deb-src \1/p' /etc/apt/sources.list >$src_file.list
-  else
-    echo "build-libpng-mingw: no Debian archive configured in /etc/apt" >&2
-    return 1
-  fi
-}
-
-has_source_entries() {
-  grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/
-}
-
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-libpng.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-if ! apt-get source --print-uris libpng1.6 >/dev/null 2>&1; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "build-libpng-mingw: the libpng1.6 source package is not known to apt and adding a deb-src entry needs root" >&2
-    exit 1
-  fi
-  has_source_entries || add_source_entries
-  apt-get update -qq
-fi
-# Run as root, apt drops to the _apt user for downloads and warns when that
-# user cannot write here; the download itself works either way.
-chmod 0777 "$work"
-# Newest version first; an archive may list a version whose files its mirror
-# no longer serves, so older ones are tried in turn.
-versions=$(apt-cache showsrc libpng1.6 | sed -n 's/^Version: //p' | sort -rV | uniq)
-fetched=
-for version in $versions; do
-  if apt-get source -qq "libpng1.6=$version" >>source.log 2>&1; then
-    fetched=$version
-    break
-  fi
-  rm -rf "$work"/libpng1.6[-_]*
-done
-if [ -z "$fetched" ]; then
-  cat source.log >&2
-  echo "build-libpng-mingw: no version of the libpng1.6 source package could be fetched" >&2
-  exit 1
-fi
-src=$(find "$work" -maxdepth 1 -type d -name 'libpng1.6-*' | head -n 1)
-if [ -z "$src" ] || [ ! -f "$src/CMakeLists.txt" ]; then
+deb_src_fetch build-libpng-mingw libpng1.6 "$work" || exit 1
+src=$deb_src_tree
+if [ ! -f "$src/CMakeLists.txt" ]; then
   echo "build-libpng-mingw: apt-get source gave no libpng tree" >&2
   exit 1
 fi
