@@ -18,6 +18,7 @@
 #include "engine/mix_internal.h"
 #include "engine/mix_scene.h"
 #include "engine/strip_dsp.h"
+#include "filter_floor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -241,7 +242,19 @@ void kernel_part(benchmark::State &state, MixKernel kind, int part) {
         benchmark::Counter(track_frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The EQ's arithmetic floor (filter_floor.h) in lanes of `width`.
+void filter_floor(benchmark::State &state, int width) {
+    constexpr int steps = 256;
+    for (auto _ : state) benchmark::DoNotOptimize(bench::filter_floor_steps(width, steps));
+    state.counters["ns_per_track_frame"] = benchmark::Counter(
+        steps * 1.0 * width, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void register_all() {
+    for (int width : {8, 16})
+        if (bench::filter_floor_available(width))
+            benchmark::RegisterBenchmark((std::string("Floor/") + (width == 8 ? "avx2" : "avx512") + "/eq_arithmetic").c_str(),
+                                         filter_floor, width);
     for (MixKernel kind : {MixKernel::sse2, MixKernel::avx2, MixKernel::avx512}) {
         if (!mix_kernel_available(kind)) continue;
         const std::string name = kind == MixKernel::sse2 ? "sse2" : kind == MixKernel::avx2 ? "avx2" : "avx512";
@@ -280,21 +293,34 @@ public:
     std::map<std::string, double> seconds_per_block; // real time per iteration
 };
 
+// Nanoseconds per track-frame of a benchmark in the summary: a block of 64
+// tracks, or for a floor 256 frames of twice its width in tracks.
+double ns_per_track_frame(const std::string &name, double seconds) {
+    if (name.rfind("Floor/", 0) == 0) return seconds * 1e9 / (256.0 * (name.find("avx512") != std::string::npos ? 16 : 8));
+    return seconds * 1e9 / track_frames;
+}
+
 void print_summary(const SummaryReporter &reporter) {
-    std::printf("\n%-40s %12s %14s %10s\n", "per 256-frame block of 64 tracks", "ns/track-fr", "core share",
-                "vs plain");
-    for (const char *scene : {"SceneA", "SceneB", "Intake"}) {
+    double intake = 0.0;
+    for (const auto &[name, seconds] : reporter.seconds_per_block)
+        if (name == "Intake/copy_only") intake = ns_per_track_frame(name, seconds);
+    std::printf("\n%-40s %12s %12s %12s %10s\n", "per 256-frame block of 64 tracks", "ns/track-fr", "less intake",
+                "core share", "vs plain");
+    for (const char *scene : {"SceneA", "SceneB", "Intake", "Floor"}) {
         double plain = 0.0;
         for (const auto &[name, seconds] : reporter.seconds_per_block)
             if (name == std::string(scene) + "/plain_loop") plain = seconds;
         for (const auto &[name, seconds] : reporter.seconds_per_block) {
             if (name.rfind(scene, 0) != 0) continue;
-            const double ns = seconds * 1e9 / track_frames;
-            const double share = seconds / (frames / 44100.0);
-            std::printf("%-40s %12.3f %13.1f%% %9.2fx\n", name.c_str(), ns, 100.0 * share,
-                        plain > 0.0 ? plain / seconds : 0.0);
+            const double ns = ns_per_track_frame(name, seconds);
+            const bool floor = name.rfind("Floor/", 0) == 0;
+            const double share = ns * track_frames * 1e-9 / (frames / 44100.0);
+            std::printf("%-40s %12.3f %12.3f %11.1f%% %9.2fx\n", name.c_str(), ns, floor ? ns : ns - intake,
+                        100.0 * share, plain > 0.0 ? plain / seconds : 0.0);
         }
     }
+    std::printf("(less intake: without the copy of each block into the intake buffers that every scene figure\n"
+                " includes; Floor: the EQ's multiplications and additions alone, free of any recursion's wait)\n");
 }
 
 } // namespace

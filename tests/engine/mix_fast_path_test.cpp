@@ -104,7 +104,7 @@ TEST(MixFastPath, SceneBWithDistortionKeepsEveryBit) {
 
 TEST(MixFastPath, BlockLengthsThatAreNotMultiplesOfTheLanes) {
     for (MixKernel k : fast_kernels())
-        for (int frames : {1, 3, 37, 100, 255}) {
+        for (int frames : {1, 2, 3, 4, 37, 100, 255}) {
             SCOPED_TRACE(kernel_name(k) + " frames " + std::to_string(frames));
             compare_scene(true, k, 12, frames);
         }

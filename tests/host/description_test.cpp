@@ -106,7 +106,9 @@ TEST(Description, OnlyMarkerIsAnEventAndWordMaximaStayBelowNoValue) {
             ++events;
             EXPECT_STREQ(p.name, "Marker");
         }
-        if (p.kind == W) EXPECT_LE(p.maximum, 32768) << p.name;
+        if (p.kind == W) {
+            EXPECT_LE(p.maximum, 32768) << p.name;
+        }
     }
     EXPECT_EQ(events, 1);
     EXPECT_EQ(std::string(parameter(global_index(1, group_mode))->name), "G1-Mode");

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include <immintrin.h>
 
@@ -29,10 +30,12 @@ struct Avx2 {
     using D = __m256d;
     using DM = __m256d;
     static constexpr int width = 8;
-    // Left and right in one pass: two independent recursions keep the
-    // multipliers and adders busy; the few values that spill to the stack
-    // cost less than waiting on one chain.
-    static constexpr bool fuse_channels = true;
+    // Left and right in one pass where there are 16 vector registers (the
+    // 64-bit build): two independent recursions keep the multipliers and
+    // adders busy, and the few values that spill cost less than waiting on
+    // one chain. With the 32-bit build's 8 registers most of the states
+    // would live on the stack; one channel after the other is faster there.
+    static constexpr bool fuse_channels = sizeof(void *) == 8;
 
     static F load(const float *p) { return _mm256_load_ps(p); }
     static F loadu(const float *p) { return _mm256_loadu_ps(p); }
@@ -121,6 +124,7 @@ struct Avx2 {
 namespace avx2 {
 using V = Avx2;
 #include "engine/simd/lanes_impl.h"
+#include "engine/simd/lanes_eq_impl.h"
 } // namespace avx2
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include <immintrin.h>
 
@@ -35,7 +36,9 @@ struct Avx512 {
     using D = __m512d;
     using DM = __mmask8;
     static constexpr int width = 16;
-    static constexpr bool fuse_channels = true; // left and right in one pass (enough registers)
+    // Left and right in one pass with the 64-bit build's 32 registers; one
+    // channel after the other with the 32-bit build's 8 (lanes_avx2.cpp).
+    static constexpr bool fuse_channels = sizeof(void *) == 8;
 
     static F load(const float *p) { return _mm512_load_ps(p); }
     static F loadu(const float *p) { return _mm512_loadu_ps(p); }
@@ -124,6 +127,7 @@ struct Avx512 {
 namespace avx512 {
 using V = Avx512;
 #include "engine/simd/lanes_impl.h"
+#include "engine/simd/lanes_eq_impl.h"
 } // namespace avx512
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include <emmintrin.h>
 
@@ -20,7 +21,9 @@ struct Sse2 {
     using D = __m128d;
     using DM = __m128d;
     static constexpr int width = 4;
-    static constexpr bool fuse_channels = false; // left and right in one pass (enough registers)
+    // One channel after the other: the states of both would not fit in 16
+    // (64-bit build) or 8 (32-bit build) registers.
+    static constexpr bool fuse_channels = false;
 
     static F load(const float *p) { return _mm_load_ps(p); }
     static F loadu(const float *p) { return _mm_loadu_ps(p); }
@@ -74,6 +77,7 @@ struct Sse2 {
 namespace sse2 {
 using V = Sse2;
 #include "engine/simd/lanes_impl.h"
+#include "engine/simd/lanes_eq_impl.h"
 } // namespace sse2
 
 } // namespace

@@ -1,0 +1,105 @@
+// The EQ and fader kernels across lanes against the per-strip loops
+// (run_section, then the fader ramp), for every mix of running, skipped and
+// mixed sections in a batch and for blocks shorter than the kernels'
+// start-up: output and the states of the sections that ran, bit for bit.
+#include "engine/simd/lanes.h"
+#include "engine/strip_dsp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+struct Rng {
+    uint32_t s;
+    float unit() { // in [0, 1)
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float>(s >> 8) / 16777216.0f;
+    }
+};
+
+// Three patterns per section over the lanes: 0 none, 1 all, 2 every other.
+uint32_t lanes_of(int pattern, int lanes) {
+    const uint32_t all = (1u << lanes) - 1u;
+    return pattern == 0 ? 0u : pattern == 1 ? all : all & 0x5555u;
+}
+
+void check_kernel(const lanes::Kernels &k, int pattern, int frames, int lanes) {
+    Rng r{static_cast<uint32_t>(pattern * 977 + frames * 31 + lanes)};
+    auto job = std::make_unique<lanes::LaneJob>();
+    std::vector<std::vector<float>> in(lanes, std::vector<float>(2 * frames));
+    std::vector<std::vector<float>> out(lanes, std::vector<float>(2 * frames));
+    std::vector<Biquad> sections(3 * lanes);
+    job->lanes = lanes;
+    job->frames = frames;
+    for (int s = 0; s < 3; ++s) job->section_lanes[s] = lanes_of(pattern / (s == 0 ? 1 : s == 1 ? 3 : 9) % 3, lanes);
+    for (int j = 0; j < lanes; ++j) {
+        for (float &v : in[j]) v = 20000.0f * (r.unit() - 0.5f);
+        job->input[j] = in[j].data();
+        job->output[j] = out[j].data();
+        for (int s = 0; s < 3; ++s) {
+            Biquad &q = sections[3 * j + s];
+            // A stable section near a shelf: poles inside the unit circle.
+            const float c[5] = {1.2f + 0.5f * r.unit(), -0.5f + 0.1f * r.unit(), 0.8f + 0.4f * r.unit(),
+                                -1.1f + 0.3f * r.unit(), 0.3f + 0.2f * r.unit()};
+            std::memcpy(q.coef, c, sizeof c);
+            for (int v = 0; v < 4; ++v) {
+                q.state_left[v] = 100.0f * (r.unit() - 0.5f);
+                q.state_right[v] = 100.0f * (r.unit() - 0.5f);
+            }
+            for (int c5 = 0; c5 < 5; ++c5) job->coef[s][c5][j] = q.coef[c5];
+            for (int v = 0; v < 4; ++v) {
+                job->state[s][0][v][j] = q.state_left[v];
+                job->state[s][1][v][j] = q.state_right[v];
+            }
+        }
+        job->fader[0][j] = r.unit();
+        job->fader[1][j] = (r.unit() - 0.5f) * 0.01f;
+        job->fader[2][j] = r.unit();
+        job->fader[3][j] = (r.unit() - 0.5f) * 0.01f;
+    }
+    k.eq_and_fader(*job);
+    for (int j = 0; j < lanes; ++j) {
+        const std::string lane = "pattern " + std::to_string(pattern) + " frames " + std::to_string(frames) +
+                                 " lane " + std::to_string(j);
+        std::vector<float> expected = in[j];
+        for (int s = 0; s < 3; ++s) {
+            if (!(job->section_lanes[s] & (1u << j))) continue;
+            Biquad &q = sections[3 * j + s];
+            run_section(q, expected.data(), frames);
+            float left[4], right[4];
+            for (int v = 0; v < 4; ++v) {
+                left[v] = job->state[s][0][v][j];
+                right[v] = job->state[s][1][v][j];
+            }
+            ASSERT_EQ(std::memcmp(left, q.state_left, sizeof left), 0) << lane << " section " << s;
+            ASSERT_EQ(std::memcmp(right, q.state_right, sizeof right), 0) << lane << " section " << s;
+        }
+        for (int i = 0; i < frames; ++i) {
+            const float fi = static_cast<float>(i);
+            expected[2 * i] *= job->fader[0][j] + fi * job->fader[1][j];
+            expected[2 * i + 1] *= job->fader[2][j] + fi * job->fader[3][j];
+        }
+        ASSERT_EQ(std::memcmp(expected.data(), out[j].data(), sizeof(float) * 2 * frames), 0) << lane;
+    }
+}
+
+TEST(LaneKernels, EveryMixOfSectionsAndShortBlocksKeepEveryBit) {
+    for (MixKernel kind : {MixKernel::sse2, MixKernel::avx2, MixKernel::avx512}) {
+        if (!mix_kernel_available(kind)) continue;
+        const lanes::Kernels &k = mix_kernel_table(kind);
+        SCOPED_TRACE("kernel width " + std::to_string(k.width));
+        for (int pattern = 0; pattern < 27; ++pattern)
+            for (int frames : {1, 2, 3, 4, 5, 9, 256})
+                for (int lanes : {1, k.width}) check_kernel(k, pattern, frames, lanes);
+    }
+}
+
+} // namespace
+} // namespace corvane
