@@ -196,18 +196,31 @@ FastScratch &fast_scratch() {
 }
 
 // Loads a batch of up to `width` full tracks into the lane job: their gain
-// stage (into `gained`), coefficients, states and fader figures.
+// stage (on the way in, or into `gained`), coefficients, states and fader
+// figures.
 void load_batch(Block &b, FastScratch &f, const int *tracks, int lanes) {
     lanes::LaneJob &job = f.job;
     job.lanes = lanes;
     job.frames = b.frames;
     for (int s = 0; s < 3; ++s) job.section_lanes[s] = 0;
+    job.gain_lanes = 0;
     for (int j = 0; j < lanes; ++j) {
         const int t = tracks[j];
         ChannelStrip &s = b.m.tracks[t];
         f.lane_of[t] = j;
-        b.k.gain_stage(plan_gain(s, b.frames), f.starts[t].block, f.gained[j], b.frames);
-        job.input[j] = f.gained[j];
+        // A linear gain is applied on the way into the lanes. Distortion,
+        // and a strip whose pre-fader sends take the gained block, run the
+        // gain stage first.
+        const GainPlan gain = plan_gain(s, b.frames);
+        if (!gain.distortion && s.aux_mode != 1) {
+            job.input[j] = f.starts[t].block;
+            job.gain_lanes |= 1u << j;
+            job.gain[0][j] = gain.start;
+            job.gain[1][j] = gain.step;
+        } else {
+            b.k.gain_stage(gain, f.starts[t].block, f.gained[j], b.frames);
+            job.input[j] = f.gained[j];
+        }
         job.output[j] = f.out[j];
         for (int sec = 0; sec < 3; ++sec) {
             const Biquad &q = strip_section(s, sec);

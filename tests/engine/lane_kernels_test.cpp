@@ -1,7 +1,8 @@
-// The EQ and fader kernels across lanes against the per-strip loops
-// (run_section, then the fader ramp), for every mix of running, skipped and
-// mixed sections in a batch and for blocks shorter than the kernels'
-// start-up: output and the states of the sections that ran, bit for bit.
+// The EQ and fader kernels across lanes against the per-strip loops (the
+// linear gain stage on the lanes that take it on the way in, run_section,
+// then the fader ramp), for every mix of running, skipped and mixed
+// sections in a batch and for blocks shorter than the kernels' start-up:
+// output and the states of the sections that ran, bit for bit.
 #include "engine/simd/lanes.h"
 #include "engine/strip_dsp.h"
 
@@ -59,6 +60,11 @@ void check_kernel(const lanes::Kernels &k, int pattern, int frames, int lanes) {
                 job->state[s][1][v][j] = q.state_right[v];
             }
         }
+        if (j % 3 != 2) { // a linear input gain on the way in for most lanes
+            job->gain_lanes |= 1u << j;
+            job->gain[0][j] = 0.5f + r.unit();
+            job->gain[1][j] = (r.unit() - 0.5f) * 0.01f;
+        }
         job->fader[0][j] = r.unit();
         job->fader[1][j] = (r.unit() - 0.5f) * 0.01f;
         job->fader[2][j] = r.unit();
@@ -69,6 +75,10 @@ void check_kernel(const lanes::Kernels &k, int pattern, int frames, int lanes) {
         const std::string lane = "pattern " + std::to_string(pattern) + " frames " + std::to_string(frames) +
                                  " lane " + std::to_string(j);
         std::vector<float> expected = in[j];
+        if (job->gain_lanes & (1u << j)) {
+            const GainPlan gain{false, job->gain[0][j], job->gain[1][j], 0.0f, 0.0f, 0.0f};
+            gain_stage_block(gain, expected.data(), expected.data(), frames);
+        }
         for (int s = 0; s < 3; ++s) {
             if (!(job->section_lanes[s] & (1u << j))) continue;
             Biquad &q = sections[3 * j + s];

@@ -55,6 +55,11 @@ struct alignas(64) LaneJob {
     alignas(64) float coef[3][5][max_width] = {};     // section, coefficient, lane
     alignas(64) float state[3][2][4][max_width] = {}; // section, channel, x1 x2 y1 y2, lane
     alignas(64) float fader[4][max_width] = {};       // left start, left step, right start, right step
+    // The linear input gain on the way in (stereo lanes): frame i of lane
+    // j is multiplied by gain[0][j] + i * gain[1][j] when bit j of
+    // gain_lanes is set; other lanes enter as they are.
+    uint32_t gain_lanes = 0;
+    alignas(64) float gain[2][max_width] = {};
     alignas(64) float buffer[256 * 2 * max_width] = {}; // lane-major work area: frame, channel, lane
 };
 

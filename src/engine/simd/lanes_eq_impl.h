@@ -13,6 +13,12 @@
 
 enum SectionMode { section_off = 0, section_on = 1, section_mixed = 2 };
 
+// Whether the lanes in `bits` are none, all or some of the `used` ones.
+int section_mode(uint32_t bits, uint32_t used) {
+    bits &= used;
+    return bits == 0 ? section_off : bits == used ? section_on : section_mixed;
+}
+
 F coef(const lanes::LaneJob &job, int sec, int c) { return V::load(job.coef[sec][c]); }
 
 F section_y(const lanes::LaneJob &job, int sec, F y1, F y2, F x, F x1, F x2) {
@@ -32,14 +38,18 @@ float *lane_output(const lanes::LaneJob &job, int j) {
 }
 
 // The moves between the strips' interleaved blocks and the work area, in
-// squares of W / 2 frames (W rows of W floats), the way out through the
-// fader: frame i of channel c times start + i * step.
+// squares of W / 2 frames (W rows of W floats): the way in through the
+// linear input gain (frame i times start + i * step, both channels), the
+// way out through the fader (frame i of channel c times start + i * step).
 struct Squares {
     static constexpr int frames_per_square = W / 2;
     lanes::LaneJob &job;
     const float *in[W];
     float *out[W];
     F start[2], step[2];
+    F gain_start, gain_step;
+    V::M gain_mask;
+    int gain_mode; // a SectionMode: the gain on no lane, every lane, some
 
     explicit Squares(lanes::LaneJob &j) : job(j) {
         for (int k = 0; k < W; ++k) {
@@ -50,6 +60,11 @@ struct Squares {
         start[1] = V::load(job.fader[2]);
         step[0] = V::load(job.fader[1]);
         step[1] = V::load(job.fader[3]);
+        gain_start = V::load(job.gain[0]);
+        gain_step = V::load(job.gain[1]);
+        gain_mask = V::mask_from_bits(job.gain_lanes);
+        const uint32_t used = job.lanes >= 32 ? 0xffffffffu : (1u << job.lanes) - 1u;
+        gain_mode = section_mode(job.gain_lanes, used);
     }
 
     // Frames f0 .. f0 + W/2 - 1 (fewer at the block's end) into the work area.
@@ -60,12 +75,24 @@ struct Squares {
         if (f0 + frames_per_square <= frames) {
             F rows[W];
             V::load_transposed(in, 2 * f0, rows);
-            for (int k = 0; k < W; ++k) V::store(buffer + (2 * f0 + k) * W, rows[k]);
+            for (int k = 0; k < W; ++k) {
+                F x = rows[k];
+                if (gain_mode != section_off) {
+                    const F index = V::set1(static_cast<float>(f0 + k / 2));
+                    const F gained = V::mul(x, V::add(gain_start, V::mul(index, gain_step)));
+                    x = gain_mode == section_on ? gained : V::select(gain_mask, gained, x);
+                }
+                V::store(buffer + (2 * f0 + k) * W, x);
+            }
             return;
         }
         for (int f = f0; f < frames; ++f)
             for (int c = 0; c < 2; ++c)
-                for (int j = 0; j < W; ++j) buffer[(2 * f + c) * W + j] = in[j][2 * f + c];
+                for (int j = 0; j < W; ++j) {
+                    const float x = in[j][2 * f + c];
+                    const float gain = job.gain[0][j] + static_cast<float>(f) * job.gain[1][j];
+                    buffer[(2 * f + c) * W + j] = job.gain_lanes & (1u << j) ? x * gain : x;
+                }
     }
 
     // The same frames out of the work area through the fader.
@@ -283,11 +310,6 @@ void filter_mid(lanes::LaneJob &job, int mid, int high) {
     if (mid == section_off) filter_high<Mono, Low, section_off>(job, high);
     else if (mid == section_on) filter_high<Mono, Low, section_on>(job, high);
     else filter_high<Mono, Low, section_mixed>(job, high);
-}
-
-int section_mode(uint32_t bits, uint32_t used) {
-    bits &= used;
-    return bits == 0 ? section_off : bits == used ? section_on : section_mixed;
 }
 
 // The loop for the job's mix of running, skipped and mixed sections.
