@@ -2,6 +2,8 @@
 // inlined into one function per instruction set.
 #include "filter_floor.h"
 
+#include "engine/simd/lanes.h"
+
 #include <cstring>
 
 // The vector values never cross a function boundary (everything below is
@@ -70,8 +72,8 @@ __attribute__((target("avx512f"), noinline)) float steps_16(int steps) { return 
 } // namespace
 
 bool filter_floor_available(int width) {
-    __builtin_cpu_init();
-    return width == 8 ? __builtin_cpu_supports("avx2") : width == 16 && __builtin_cpu_supports("avx512f");
+    return width == 8 ? mix_kernel_available(MixKernel::avx2)
+                      : width == 16 && mix_kernel_available(MixKernel::avx512);
 }
 
 float filter_floor_steps(int width, int steps) { return width == 8 ? steps_8(steps) : steps_16(steps); }

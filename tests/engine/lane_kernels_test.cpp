@@ -3,6 +3,7 @@
 // then the fader ramp), for every mix of running, skipped and mixed
 // sections in a batch and for blocks shorter than the kernels' start-up:
 // output and the states of the sections that ran, bit for bit.
+#include "engine/mix_scene.h"
 #include "engine/simd/lanes.h"
 #include "engine/strip_dsp.h"
 
@@ -17,14 +18,6 @@
 namespace corvane {
 namespace {
 
-struct Rng {
-    uint32_t s;
-    float unit() { // in [0, 1)
-        s = s * 1664525u + 1013904223u;
-        return static_cast<float>(s >> 8) / 16777216.0f;
-    }
-};
-
 // Three patterns per section over the lanes: 0 none, 1 all, 2 every other.
 uint32_t lanes_of(int pattern, int lanes) {
     const uint32_t all = (1u << lanes) - 1u;
@@ -32,7 +25,8 @@ uint32_t lanes_of(int pattern, int lanes) {
 }
 
 void check_kernel(const lanes::Kernels &k, int pattern, int frames, int lanes) {
-    Rng r{static_cast<uint32_t>(pattern * 977 + frames * 31 + lanes)};
+    test::Noise noise(static_cast<uint32_t>(pattern * 977 + frames * 31 + lanes));
+    auto unit = [&noise] { return 0.5f * (noise.next() + 1.0f); }; // in [0, 1)
     auto job = std::make_unique<lanes::LaneJob>();
     std::vector<std::vector<float>> in(lanes, std::vector<float>(2 * frames));
     std::vector<std::vector<float>> out(lanes, std::vector<float>(2 * frames));
@@ -41,18 +35,18 @@ void check_kernel(const lanes::Kernels &k, int pattern, int frames, int lanes) {
     job->frames = frames;
     for (int s = 0; s < 3; ++s) job->section_lanes[s] = lanes_of(pattern / (s == 0 ? 1 : s == 1 ? 3 : 9) % 3, lanes);
     for (int j = 0; j < lanes; ++j) {
-        for (float &v : in[j]) v = 20000.0f * (r.unit() - 0.5f);
+        for (float &v : in[j]) v = 20000.0f * (unit() - 0.5f);
         job->input[j] = in[j].data();
         job->output[j] = out[j].data();
         for (int s = 0; s < 3; ++s) {
             Biquad &q = sections[3 * j + s];
             // A stable section near a shelf: poles inside the unit circle.
-            const float c[5] = {1.2f + 0.5f * r.unit(), -0.5f + 0.1f * r.unit(), 0.8f + 0.4f * r.unit(),
-                                -1.1f + 0.3f * r.unit(), 0.3f + 0.2f * r.unit()};
+            const float c[5] = {1.2f + 0.5f * unit(), -0.5f + 0.1f * unit(), 0.8f + 0.4f * unit(),
+                                -1.1f + 0.3f * unit(), 0.3f + 0.2f * unit()};
             std::memcpy(q.coef, c, sizeof c);
             for (int v = 0; v < 4; ++v) {
-                q.state_left[v] = 100.0f * (r.unit() - 0.5f);
-                q.state_right[v] = 100.0f * (r.unit() - 0.5f);
+                q.state_left[v] = 100.0f * (unit() - 0.5f);
+                q.state_right[v] = 100.0f * (unit() - 0.5f);
             }
             for (int c5 = 0; c5 < 5; ++c5) job->coef[s][c5][j] = q.coef[c5];
             for (int v = 0; v < 4; ++v) {
@@ -62,13 +56,13 @@ void check_kernel(const lanes::Kernels &k, int pattern, int frames, int lanes) {
         }
         if (j % 3 != 2) { // a linear input gain on the way in for most lanes
             job->gain_lanes |= 1u << j;
-            job->gain[0][j] = 0.5f + r.unit();
-            job->gain[1][j] = (r.unit() - 0.5f) * 0.01f;
+            job->gain[0][j] = 0.5f + unit();
+            job->gain[1][j] = (unit() - 0.5f) * 0.01f;
         }
-        job->fader[0][j] = r.unit();
-        job->fader[1][j] = (r.unit() - 0.5f) * 0.01f;
-        job->fader[2][j] = r.unit();
-        job->fader[3][j] = (r.unit() - 0.5f) * 0.01f;
+        job->fader[0][j] = unit();
+        job->fader[1][j] = (unit() - 0.5f) * 0.01f;
+        job->fader[2][j] = unit();
+        job->fader[3][j] = (unit() - 0.5f) * 0.01f;
     }
     k.eq_and_fader(*job);
     for (int j = 0; j < lanes; ++j) {

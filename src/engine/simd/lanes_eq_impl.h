@@ -13,8 +13,9 @@
 
 enum SectionMode { section_off = 0, section_on = 1, section_mixed = 2 };
 
-// Whether the lanes in `bits` are none, all or some of the `used` ones.
-int section_mode(uint32_t bits, uint32_t used) {
+// Whether the lanes in `bits` are none, all or some of the job's lanes.
+int section_mode(uint32_t bits, const lanes::LaneJob &job) {
+    const uint32_t used = job.lanes >= 32 ? 0xffffffffu : (1u << job.lanes) - 1u;
     bits &= used;
     return bits == 0 ? section_off : bits == used ? section_on : section_mixed;
 }
@@ -63,8 +64,7 @@ struct Squares {
         gain_start = V::load(job.gain[0]);
         gain_step = V::load(job.gain[1]);
         gain_mask = V::mask_from_bits(job.gain_lanes);
-        const uint32_t used = job.lanes >= 32 ? 0xffffffffu : (1u << job.lanes) - 1u;
-        gain_mode = section_mode(job.gain_lanes, used);
+        gain_mode = section_mode(job.gain_lanes, job);
     }
 
     // Frames f0 .. f0 + W/2 - 1 (fewer at the block's end) into the work area.
@@ -315,10 +315,9 @@ void filter_mid(lanes::LaneJob &job, int mid, int high) {
 // The loop for the job's mix of running, skipped and mixed sections.
 template <bool Mono>
 void run_sections(lanes::LaneJob &job) {
-    const uint32_t used = job.lanes >= 32 ? 0xffffffffu : (1u << job.lanes) - 1u;
-    const int low = section_mode(job.section_lanes[0], used);
-    const int mid = section_mode(job.section_lanes[1], used);
-    const int high = section_mode(job.section_lanes[2], used);
+    const int low = section_mode(job.section_lanes[0], job);
+    const int mid = section_mode(job.section_lanes[1], job);
+    const int high = section_mode(job.section_lanes[2], job);
     if (low == section_off) filter_mid<Mono, section_off>(job, mid, high);
     else if (low == section_on) filter_mid<Mono, section_on>(job, mid, high);
     else filter_mid<Mono, section_mixed>(job, mid, high);
