@@ -22,12 +22,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$root/cmake/mingw-i686.cmake
 . "$root/scripts/lib/deb-src.sh"
 
-for tool in i686-w64-mingw32-g++-posix dpkg-source; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "build-benchmark-mingw: $tool is missing (packages g++-mingw-w64-i686-posix, dpkg-dev)" >&2
-    exit 1
-  fi
-done
+deb_src_require_tools build-benchmark-mingw "g++-mingw-w64-i686-posix, dpkg-dev" i686-w64-mingw32-g++-posix dpkg-source
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-benchmark.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -43,7 +38,7 @@ fi
 # version from GIT_VERSION instead of git tags, as debian/rules passes it.
 # Cross-compiling, its feature checks only compile (nothing runs under wine).
 version=${src##*/benchmark-}
-flags="-O2 -DNDEBUG -msse2 -mfpmath=sse -mstackrealign -ffp-contract=off"
+flags="-O2 -DNDEBUG $deb_src_number_flags"
 cmake -S "$src" -B "$work/build" -G "Unix Makefiles" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release \

@@ -21,12 +21,7 @@ toolchain=$root/cmake/mingw-i686.cmake
 mingw=/usr/i686-w64-mingw32
 . "$root/scripts/lib/deb-src.sh"
 
-for tool in i686-w64-mingw32-gcc-posix dpkg-source; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "build-libpng-mingw: $tool is missing (packages gcc-mingw-w64-i686-posix, dpkg-dev)" >&2
-    exit 1
-  fi
-done
+deb_src_require_tools build-libpng-mingw "gcc-mingw-w64-i686-posix, dpkg-dev" i686-w64-mingw32-gcc-posix dpkg-source
 if [ ! -f $mingw/lib/libz.a ]; then
   echo "build-libpng-mingw: $mingw/lib/libz.a is missing (package libz-mingw-w64-dev)" >&2
   exit 1
@@ -43,7 +38,7 @@ if [ ! -f "$src/CMakeLists.txt" ]; then
   exit 1
 fi
 
-flags="-O2 -msse2 -mfpmath=sse -mstackrealign -ffp-contract=off"
+flags="-O2 $deb_src_number_flags"
 cmake -S "$src" -B "$work/build" -G "Unix Makefiles" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release \

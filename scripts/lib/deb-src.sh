@@ -8,6 +8,25 @@
 # deb_src_tree to its tree (DIR/PACKAGE-VERSION); messages start with TAG.
 # When apt knows no source for PACKAGE it adds a deb-src entry for the
 # configured Debian archives (root only) and refreshes the package lists.
+#
+#   deb_src_require_tools TAG PACKAGES TOOL...
+#
+# stops the script, naming PACKAGES, when one of the tools is missing.
+# deb_src_number_flags are the compiler flags of the DLL's arithmetic,
+# for the libraries it links.
+
+deb_src_number_flags="-msse2 -mfpmath=sse -mstackrealign -ffp-contract=off"
+
+deb_src_require_tools() {
+  local tag=$1 packages=$2 tool
+  shift 2
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "$tag: $tool is missing (packages $packages)" >&2
+      exit 1
+    fi
+  done
+}
 
 # A deb-src entry for every Debian archive that has a deb entry. deb822
 # sources (debian.sources) get a twin file with Types: deb-src; a classic
