@@ -140,6 +140,50 @@ CONFIGS = {
     "nested.cfg": b"(a (b (c (d (e x=1) y=2) z=3)))",
 }
 
+# ---- settings files -------------------------------------------------------
+# fuzz_settings_import reads three bytes first: the target (0 the whole
+# console, 1-64 a track, 65-68 a group), the tracks in use (2 + b % 63) and
+# the binding room.
+
+TRACK_NAMES = ["level", "aux1", "aux2", "aux3", "aux4", "auxmode", "pan", "eqlo", "eqmid", "eqmidfreq",
+               "eqhi", "tmode", "rec", "output", "gain", "dist"]
+GROUP_NAMES = TRACK_NAMES[:11] + ["mix", "gmode"]
+
+
+def mix_lines(names, extras, midi):
+    out = "".join('(parameter name="%s" value="%d")\n' % (n, 3 * i + 1) for i, n in enumerate(names))
+    out += "".join('(parameter name="%s" value="%d")\n' % kv for kv in extras)
+    out += "(clearmidi)\n" + "".join('(midibind name="%s" cc="%d")\n' % kv for kv in midi)
+    return out
+
+
+TRACK_EXTRAS = [("hifreq", 5500), ("midwidth", 40), ("lofreq", 142), ("offset", -20), ("asymmetry", 3000),
+                ("delaylen", 12)]
+GROUP_EXTRAS = TRACK_EXTRAS[:3]
+
+
+def multi_mix(tracks, numtracks):
+    head = "(setup type=multi%s\n" % ("" if numtracks is None else " numtracks=%d" % numtracks)
+    body = "".join('(track type="track"\n' + mix_lines(TRACK_NAMES, TRACK_EXTRAS, [("level", 7), ("mute", 20)])
+                   + ")\n" for _ in range(tracks))
+    body += "".join('(track type="global"\n' + mix_lines(GROUP_NAMES, GROUP_EXTRAS, [("mute", 64)]) + ")\n"
+                    for _ in range(4))
+    body += '(track type="master"\n(parameter name="level" value="10000")\n(clearmidi)\n' \
+            '(midibind name="level" cc="1")\n)\n)\n'
+    return (head + body).encode()
+
+
+SETTINGS = {
+    "multi_2": bytes([0, 0, 63]) + multi_mix(2, 2),
+    "multi_no_count": bytes([0, 4, 10]) + multi_mix(3, None),
+    "single_track": bytes([3, 6, 20]) + ("(setup type=single\n" + mix_lines(
+        TRACK_NAMES, TRACK_EXTRAS, [("level", 7), ("gain", 0), ("dist", 127)]) + ")\n").encode(),
+    "single_group": bytes([66, 6, 5]) + ("(setup type=single\n" + mix_lines(
+        GROUP_NAMES, GROUP_EXTRAS, [("pan", 10), ("mute", 64)]) + ")\n").encode(),
+    "hostile": bytes([1, 2, 1]) + b'(setup type=single (parameter name=output value=7) (parameter name=hifreq '
+                                  b'value=0) (parameter name=delaylen value=99999) (midibind name=level cc=300))',
+}
+
 # ---- archives ---------------------------------------------------------------
 
 
@@ -170,6 +214,9 @@ def main():
         write("fuzz_tga", name, data)
     for name, data in PNGS.items():
         write("fuzz_png", name, data)
+
+    for name, data in SETTINGS.items():
+        write("fuzz_settings_import", name, data)
 
     members = [("gfxindex.cfg", SKIN_CFG, True), ("img/k0.tga", TGAS["rgb24.tga"], False),
                ("k1.png", PNGS["rgba8.png"], True)]

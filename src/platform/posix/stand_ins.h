@@ -27,6 +27,7 @@
 // Tests in the same process use the functions below instead of the files.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ std::vector<UiRecord> ui_records();
 // `kind` (false when none is left), and record what was shown.
 bool take_answer(const std::string &kind, std::string *answer);
 void record_ui(const UiRecord &record);
+// Runs `hook` for every request as it is shown, before its answer goes back
+// to the caller: a test acts "while the dialog is open" with it (say, the
+// machine goes away). An empty function removes it; reset() does too.
+void set_request_hook(std::function<void(const UiRecord &)> hook);
 // Remove a value or key from the in-memory registry (tests of missing values).
 void registry_delete(const char *key, const char *name);
 // Store a value of a type other than number or text.

@@ -23,6 +23,7 @@ struct UiState {
     bool script_loaded = false;
     std::vector<Answer> answers;
     std::vector<stand_in::UiRecord> records;
+    std::function<void(const stand_in::UiRecord &)> hook;
 };
 
 UiState &ui() {
@@ -65,10 +66,13 @@ bool take_answer(const char *kind, std::string *out) {
 
 void record(const stand_in::UiRecord &r) {
     UiState &state = ui();
+    std::function<void(const stand_in::UiRecord &)> hook;
     {
         std::lock_guard<std::mutex> guard(state.mutex);
         state.records.push_back(r);
+        hook = state.hook;
     }
+    if (hook) hook(r);
     const char *path = std::getenv("CORVANE_UI_LOG");
     if (!path || !*path) return;
     std::ofstream out(path, std::ios::app);
@@ -170,6 +174,7 @@ void reset_ui() {
     std::lock_guard<std::mutex> guard(state.mutex);
     state.answers.clear();
     state.records.clear();
+    state.hook = nullptr;
     state.script_loaded = true; // a reset test runs without the script file
 }
 
@@ -187,6 +192,12 @@ std::vector<UiRecord> ui_records() {
     UiState &state = ui();
     std::lock_guard<std::mutex> guard(state.mutex);
     return state.records;
+}
+
+void set_request_hook(std::function<void(const UiRecord &)> hook) {
+    UiState &state = ui();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.hook = std::move(hook);
 }
 
 bool take_answer(const std::string &kind, std::string *answer) {
