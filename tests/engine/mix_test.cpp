@@ -3,6 +3,7 @@
 // modes, sends, aux channels, filter tails, bad samples and meters. Every
 // case runs on the reference path and on the fastest kernel.
 #include "engine/mix.h"
+#include "engine/mix_fixture.h"
 #include "engine/mix_scene.h"
 #include "engine/strip_dsp.h"
 #include "host/description.h"
@@ -19,66 +20,8 @@ namespace corvane {
 namespace {
 
 using test::MeterLog;
-
-// A setting the strip has at once (as the first value of a ramp).
-void now(ParamRamp &r, double v) {
-    r = ParamRamp{};
-    r.set_target(v);
-}
-
-class Mix : public ::testing::TestWithParam<MixKernel> {
-protected:
-    void SetUp() override {
-        test::set_scene_timing();
-        m = new MixerMachine;
-        m->track_count = 4;
-        m->master_level.set_target(1.0);
-        for (ChannelStrip &s : m->tracks) test::set_unity(s);
-        for (ChannelStrip &s : m->groups) {
-            test::set_unity(s);
-            s.mix = 1;
-        }
-        in.assign(static_cast<size_t>(max_tracks) * 512, 0.0f);
-    }
-    void TearDown() override { m->destroy(1); }
-
-    // Track t gets `value` on both channels for this block.
-    float *feed(int t, float left, float right) {
-        float *b = &in[static_cast<size_t>(t) * 512];
-        for (int i = 0; i < 256; ++i) {
-            b[2 * i] = left;
-            b[2 * i + 1] = right;
-        }
-        ptrs[t] = b;
-        return b;
-    }
-    float *impulse(int t, int frame, int channel, float value) {
-        float *b = feed(t, 0.0f, 0.0f);
-        b[2 * frame + channel] = value;
-        return b;
-    }
-    bool run(int frames = 256, const MeterFeed &f = MeterFeed{}) {
-        const bool r = mix_block(*m, ptrs, out, frames, f, GetParam());
-        for (float *&p : ptrs) p = nullptr; // the intake starts afresh every block
-        return r;
-    }
-    bool silent_output() const {
-        for (float v : out)
-            if (v != 0.0f) return false;
-        return true;
-    }
-    void mute(ChannelStrip &s) { // Mode 1 as the tick sets it
-        s.fade_level = 1.0;
-        s.fade_remaining = 250;
-        s.fade_step = -0.004;
-        s.mode = mode_mute;
-    }
-
-    MixerMachine *m = nullptr;
-    std::vector<float> in;
-    float *ptrs[max_tracks] = {};
-    float out[512] = {};
-};
+using test::now;
+using Mix = test::MixFixture;
 
 TEST_P(Mix, NoInputsNoTakesNoTailsGiveNoSignal) {
     for (float &v : out) v = 5.0f;
@@ -186,15 +129,17 @@ TEST_P(Mix, UnmuteFadesInOverFortyFrames) {
     EXPECT_EQ(out[2 * 255], 1000.0f);
 }
 
-TEST_P(Mix, NegativeAndPositiveDelaysShiftToZeroAndOneFifty) {
+TEST_P(Mix, DelaysAreShiftedByTheOffsetThatMakesTheSmallestZero) {
+    // -100, 0 and +50 frames: effective delays 0, 100 and 150.
     m->tracks[0].delay.store(-100);
-    m->tracks[1].delay.store(50);
+    m->tracks[2].delay.store(50);
     impulse(0, 0, 0, 1.0f);
-    impulse(1, 0, 1, 2.0f);
+    impulse(1, 3, 0, 4.0f);
+    impulse(2, 0, 1, 2.0f);
     EXPECT_TRUE(run());
     EXPECT_EQ(m->delay_offset, 100);
     for (int i = 0; i < 256; ++i) {
-        ASSERT_EQ(out[2 * i], i == 0 ? 1.0f : 0.0f) << i;
+        ASSERT_EQ(out[2 * i], i == 0 ? 1.0f : i == 103 ? 4.0f : 0.0f) << i;
         ASSERT_EQ(out[2 * i + 1], i == 150 ? 2.0f : 0.0f) << i;
     }
     // A stored delay beyond the dialog's range counts as its limit.
@@ -234,18 +179,23 @@ TEST_P(Mix, GroupSoloSilencesTheOtherGroups) {
     for (int i = 0; i < 256; ++i) ASSERT_EQ(m->group_out[1][0][i], 0.0f);
 }
 
-TEST_P(Mix, ThruReachesTheMasterWithTheGroupFaderDown) {
+TEST_P(Mix, ThruGivesTheMasterTheRawBusOnlyWhateverTheGroupFader) {
     ChannelStrip &g = m->groups[0];
     g.mix = 2;
-    now(g.level, 0.0);
     m->tracks[0].output = 1;
-    feed(0, 300.0f, -200.0f);
-    EXPECT_TRUE(run());
-    for (int i = 0; i < 256; ++i) {
-        ASSERT_EQ(out[2 * i], 300.0f);
-        ASSERT_EQ(out[2 * i + 1], -200.0f);
+    for (double level : {0.0, 0.5}) {
+        now(g.level, level);
+        feed(0, 300.0f, -200.0f);
+        EXPECT_TRUE(run());
+        // The raw bus, never also the processed one, which feeds group_out.
+        const float fader = static_cast<float>(level);
+        for (int i = 0; i < 256; ++i) {
+            ASSERT_EQ(out[2 * i], 300.0f) << level;
+            ASSERT_EQ(out[2 * i + 1], -200.0f) << level;
+            ASSERT_EQ(m->group_out[0][0][i], 300.0f * fader / 32768.0f) << level;
+            ASSERT_EQ(m->group_out[0][1][i], -200.0f * fader / 32768.0f) << level;
+        }
     }
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(m->group_out[0][0][i], 0.0f);
 }
 
 TEST_P(Mix, GroupOutputIsScaledToOne) {
@@ -391,9 +341,7 @@ TEST(MeterLevel, SquareRootLawInDecibels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, Mix, ::testing::Values(MixKernel::reference, best_mix_kernel()),
-                         [](const ::testing::TestParamInfo<MixKernel> &info) {
-                             return info.index == 0 ? std::string("reference") : std::string("fastest");
-                         });
+                         test::kernel_case_name);
 
 } // namespace
 } // namespace corvane

@@ -30,13 +30,15 @@ struct Placed {
 };
 
 TEST(Intake, InputsOnOneTrackAreSummedWithTheirAmplitudes) {
-    // A stereo and a mono input on track 1, a mono input on track 3.
-    Placed p(4, {{true, 1}, {false, 1}, {false, 3}});
+    // A stereo and a mono input on track 1, a mono input on track 3, and a
+    // second stereo input on track 1 (added to both channels).
+    Placed p(4, {{true, 1}, {false, 1}, {false, 3}, {true, 1}});
     const int n = 64;
     std::vector<float> stereo = ramp(2 * n, 1000.0f, 3.0f);
     std::vector<float> mono = ramp(n, -500.0f, 7.0f);
     std::vector<float> other = ramp(n, 200.0f, 1.0f);
-    p.m.block({{stereo.data(), 0.5f}, {mono.data(), 2.0f}, {other.data(), 1.5f}}, p.out, n);
+    std::vector<float> second = ramp(2 * n, -3000.0f, 11.0f);
+    p.m.block({{stereo.data(), 0.5f}, {mono.data(), 2.0f}, {other.data(), 1.5f}, {second.data(), 0.25f}}, p.out, n);
     ASSERT_EQ(p.m.blocks.size(), 1u);
     const ProbeMachine::Block &b = p.m.blocks[0];
     EXPECT_EQ(b.frames, n);
@@ -47,14 +49,14 @@ TEST(Intake, InputsOnOneTrackAreSummedWithTheirAmplitudes) {
     EXPECT_EQ(b.inputs[3], p.m.state().intake[3]);
     for (int i = 0; i < n; ++i) {
         size_t l = static_cast<size_t>(2 * i), r = l + 1, k = static_cast<size_t>(i);
-        EXPECT_EQ(b.seen[1][l], 0.5f * stereo[l] + 2.0f * mono[k]) << i;
-        EXPECT_EQ(b.seen[1][r], 0.5f * stereo[r] + 2.0f * mono[k]) << i;
+        EXPECT_EQ(b.seen[1][l], 0.5f * stereo[l] + 2.0f * mono[k] + 0.25f * second[l]) << i;
+        EXPECT_EQ(b.seen[1][r], 0.5f * stereo[r] + 2.0f * mono[k] + 0.25f * second[r]) << i;
         // A mono input fills both channels with the same values.
         EXPECT_EQ(b.seen[3][l], 1.5f * other[k]) << i;
         EXPECT_EQ(b.seen[3][r], 1.5f * other[k]) << i;
     }
     // The next block starts afresh: sums do not carry over.
-    p.m.block({{stereo.data(), 1.0f}, {mono.data(), 0.0f}, {other.data(), 1.0f}}, p.out, n);
+    p.m.block({{stereo.data(), 1.0f}, {mono.data(), 0.0f}, {other.data(), 1.0f}, {nullptr, 1.0f}}, p.out, n);
     EXPECT_EQ(p.m.blocks[1].seen[1][0], stereo[0]);
     EXPECT_EQ(p.m.blocks[1].seen[3][1], other[0]);
 }
