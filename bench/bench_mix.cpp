@@ -6,19 +6,18 @@
 //     no window, so its meters are off),
 //   - through mix_block with meters on and measuring, on the fast path
 //     (the kernel process_stereo picks) and on the reference path,
-//   - as a plain loop of the same arithmetic, one track after another
-//     (update, gain stage, EQ section by section, fader, sends, bus,
-//     groups, master), the baseline.
+//   - as the plain scalar loop of plain_mix.h, the baseline (the summary
+//     says whether it gave the reference path's bits).
 // Every figure includes copying the next input block into each track's
 // intake block. After the runs a summary prints nanoseconds per
 // track-frame, the share of one core that real time needs (block time over
 // 256 / 44100 s) and the baseline's time over each figure.
-#include "engine/atan_single.h"
 #include "engine/mix.h"
 #include "engine/mix_internal.h"
 #include "engine/mix_scene.h"
 #include "engine/strip_dsp.h"
 #include "filter_floor.h"
+#include "plain_mix.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,112 +34,35 @@ namespace {
 constexpr int frames = 256;
 constexpr double track_frames = 64.0 * frames;
 
-// The plain loop: the arithmetic of one block of the scene as
-// straightforward scalar code, one strip after another, each frame through
-// gain, the three sections and the fader for both channels, then its post-
-// fader sends and its bus. (The scene has no fades, delays or pre-fader
-// sends, so the loop has none either.)
-float plain_strip(MixerMachine &m, ChannelStrip &s, float *block, float *destination, bool gain) {
-    const GainPlan g = plan_gain(s, frames);
-    const FaderPlan f = plan_fader(s, frames);
-    bool active[3];
-    float c[3][5], st[3][2][4];
-    for (int k = 0; k < 3; ++k) {
-        active[k] = section_active(s, k);
-        const Biquad &q = strip_section(s, k);
-        for (int v = 0; v < 5; ++v) c[k][v] = q.coef[v];
-        for (int v = 0; v < 4; ++v) {
-            st[k][0][v] = q.state_left[v];
-            st[k][1][v] = q.state_right[v];
-        }
-    }
-    lanes::SendTap taps[4];
-    const int tap_count = mix_detail::send_taps(m, s, frames, taps);
-    float peak = 0.0f;
-    for (int i = 0; i < frames; ++i) {
-        const float fi = static_cast<float>(i);
-        float out[2];
-        for (int ch = 0; ch < 2; ++ch) {
-            float x = block[2 * i + ch];
-            if (gain) {
-                const float b = g.start + fi * g.step;
-                x = g.distortion ? (atan_single(b * x + g.d) + g.e) * g.r : x * b;
-            }
-            for (int k = 0; k < 3; ++k) {
-                if (!active[k]) continue;
-                float *z = st[k][ch];
-                const float y = c[k][0] * z[2] + c[k][1] * z[3] + c[k][2] * x + c[k][3] * z[0] + c[k][4] * z[1];
-                z[3] = z[2];
-                z[1] = z[0];
-                z[2] = y;
-                z[0] = x;
-                x = y;
-            }
-            out[ch] = x * (ch == 0 ? f.left_start + fi * f.left_step : f.right_start + fi * f.right_step);
-        }
-        for (int t = 0; t < tap_count; ++t) {
-            const float a = taps[t].start + fi * taps[t].step;
-            taps[t].left[i] += out[0] * a;
-            taps[t].right[i] += out[1] * a;
-        }
-        destination[2 * i] += out[0];
-        destination[2 * i + 1] += out[1];
-        const float l = std::fabs(out[0]), r = std::fabs(out[1]);
-        peak = l > peak ? l : peak;
-        peak = r > peak ? r : peak;
-    }
-    for (int k = 0; k < 3; ++k) {
-        if (!active[k]) continue;
-        Biquad &q = strip_section(s, k);
-        for (int v = 0; v < 4; ++v) {
-            q.state_left[v] = st[k][0][v];
-            q.state_right[v] = st[k][1][v];
-        }
-        s.filters_clear = false;
-    }
-    return peak;
+bool plain_block(test::MixScene &scene, float *output) {
+    bench::plain_mix_block(*scene.machine, scene.pointers, output, frames);
+    return true;
 }
 
-bool plain_block(test::MixScene &scene, float *output) {
-    MixerMachine &m = *scene.machine;
-    std::memset(output, 0, sizeof(float) * 2 * frames);
-    for (bool &w : m.aux_written) w = false;
-    m.master_level.advance(frames);
-    for (int t = 0; t < m.track_count; ++t) update_strip(m.tracks[t], frames);
-    bool used[group_count] = {};
-    for (int t = 0; t < m.track_count; ++t) {
-        ChannelStrip &s = m.tracks[t];
-        float *destination = output;
-        if (s.output >= 1) {
-            const int g = s.output - 1;
-            if (!used[g]) std::memset(m.group_bus[g], 0, sizeof m.group_bus[g]);
-            used[g] = true;
-            destination = &m.group_bus[g][0][0];
+// Whether the plain loop gives the reference path's bits (output, aux
+// channels, group outputs) over `blocks` blocks of a scene: the ratios
+// against it compare the same work.
+bool plain_loop_matches(bool distortion, int blocks) {
+    test::MixScene plain(distortion), reference(distortion);
+    std::vector<float> out_plain(2 * frames), out_reference(2 * frames);
+    int64_t next_tick = 0, frame = 0;
+    for (int i = 0; i < blocks; ++i) {
+        if (frame >= next_tick) {
+            plain.tick();
+            reference.tick();
+            next_tick += test::scene_samples_per_tick;
         }
-        benchmark::DoNotOptimize(meter_level(plain_strip(m, s, scene.pointers[t], destination, true)));
-    }
-    for (int g = 0; g < group_count; ++g) {
-        ChannelStrip &s = m.groups[g];
-        update_strip(s, frames);
-        if (!used[g]) continue;
-        float *bus = &m.group_bus[g][0][0];
-        float processed[frames * 2] = {};
-        benchmark::DoNotOptimize(meter_level(plain_strip(m, s, bus, processed, false)));
-        for (int i = 0; i < frames; ++i) {
-            m.group_out[g][0][i] = processed[2 * i] / 32768.0f;
-            m.group_out[g][1][i] = processed[2 * i + 1] / 32768.0f;
-        }
-        mix_into(processed, output, frames, false);
-    }
-    for (int i = 0; i < aux_channel_count; ++i)
-        for (int k = 0; k < frames; ++k)
-            m.aux_buffers[i][k] = m.aux_written[i] ? m.aux_buffers[i][k] * 3.0517578e-05f : 0.0f;
-    float g = static_cast<float>(m.master_level.block_start);
-    const float step = (static_cast<float>(m.master_level.current) - g) / frames;
-    for (int i = 0; i < frames; ++i) {
-        output[2 * i] *= g;
-        output[2 * i + 1] *= g;
-        g += step;
+        frame += frames;
+        plain.fill_inputs(frames);
+        reference.fill_inputs(frames);
+        bench::plain_mix_block(*plain.machine, plain.pointers, out_plain.data(), frames);
+        mix_block(*reference.machine, reference.pointers, out_reference.data(), frames, reference.meters.sink(),
+                  MixKernel::reference);
+        const MixerMachine &p = *plain.machine, &r = *reference.machine;
+        if (std::memcmp(out_plain.data(), out_reference.data(), sizeof(float) * out_plain.size()) != 0 ||
+            std::memcmp(p.aux_buffers, r.aux_buffers, sizeof p.aux_buffers) != 0 ||
+            std::memcmp(p.group_out, r.group_out, sizeof p.group_out) != 0)
+            return false;
     }
     return true;
 }
@@ -319,6 +241,9 @@ void print_summary(const SummaryReporter &reporter) {
                         100.0 * share, plain > 0.0 ? plain / seconds : 0.0);
         }
     }
+    for (bool distortion : {false, true})
+        std::printf("%s plain loop gives the reference path's bits over 200 blocks: %s\n", distortion ? "SceneB" : "SceneA",
+                    plain_loop_matches(distortion, 200) ? "yes" : "NO");
     std::printf("(less intake: without the copy of each block into the intake buffers that every scene figure\n"
                 " includes; Floor: the EQ's multiplications and additions alone, free of any recursion's wait)\n");
 }
