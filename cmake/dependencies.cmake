@@ -1,4 +1,5 @@
-# zlib and libpng, linked for real in both builds.
+# zlib and libpng, linked for real in both builds; corvane-host's
+# libraries (CLI11, libsndfile, libebur128) in both builds too.
 #  native: Debian's zlib1g-dev and libpng-dev
 #  win32:  zlib from libz-mingw-w64-dev (static), libpng cross-built from
 #          Debian's libpng1.6 source package by scripts/build-libpng-mingw.sh
@@ -23,6 +24,36 @@ if(CORVANE_WINDOWS)
   add_library(ZLIB::ZLIB ALIAS corvane_zlib)
   add_library(PNG::PNG ALIAS corvane_png)
 
+  # corvane-host: libsndfile (without external codecs) and libebur128
+  # cross-built from Debian's source packages by
+  # scripts/build-host-libs-mingw.sh into the same prefix; CLI11 is
+  # header-only and comes from Debian's libcli11-dev (its folder alone is
+  # put on the include path: /usr/include itself would hide mingw's
+  # headers).
+  if(NOT EXISTS ${CORVANE_DEPS}/lib/libsndfile.a OR NOT EXISTS ${CORVANE_DEPS}/lib/libebur128.a)
+    message(STATUS "Cross-building libsndfile and libebur128 for mingw into ${CORVANE_DEPS}")
+    execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/build-host-libs-mingw.sh ${CORVANE_DEPS}
+                    RESULT_VARIABLE host_libs_result)
+    if(NOT host_libs_result EQUAL 0)
+      message(FATAL_ERROR "libsndfile/libebur128 cross build failed")
+    endif()
+  endif()
+  add_library(corvane_sndfile STATIC IMPORTED)
+  set_target_properties(corvane_sndfile PROPERTIES
+    IMPORTED_LOCATION ${CORVANE_DEPS}/lib/libsndfile.a
+    INTERFACE_INCLUDE_DIRECTORIES ${CORVANE_DEPS}/include)
+  add_library(corvane_ebur128 STATIC IMPORTED)
+  set_target_properties(corvane_ebur128 PROPERTIES
+    IMPORTED_LOCATION ${CORVANE_DEPS}/lib/libebur128.a
+    INTERFACE_INCLUDE_DIRECTORIES ${CORVANE_DEPS}/include)
+  if(NOT EXISTS /usr/include/CLI/CLI.hpp)
+    message(FATAL_ERROR "CLI11 is missing (package libcli11-dev)")
+  endif()
+  file(MAKE_DIRECTORY ${CORVANE_DEPS}/cli11)
+  file(CREATE_LINK /usr/include/CLI ${CORVANE_DEPS}/cli11/CLI SYMBOLIC)
+  add_library(corvane_cli11 INTERFACE)
+  target_include_directories(corvane_cli11 SYSTEM INTERFACE ${CORVANE_DEPS}/cli11)
+
   # GoogleTest from Debian's sources, built with the cross compiler.
   if(CORVANE_TESTS)
     # (GoogleTest 1.12 defines the GTest:: aliases itself.)
@@ -36,6 +67,16 @@ if(CORVANE_WINDOWS)
 else()
   find_package(ZLIB REQUIRED)
   find_package(PNG REQUIRED)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+  pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)
+  find_package(CLI11 CONFIG REQUIRED)
+  add_library(corvane_sndfile INTERFACE)
+  target_link_libraries(corvane_sndfile INTERFACE PkgConfig::SNDFILE)
+  add_library(corvane_ebur128 INTERFACE)
+  target_link_libraries(corvane_ebur128 INTERFACE PkgConfig::EBUR128)
+  add_library(corvane_cli11 INTERFACE)
+  target_link_libraries(corvane_cli11 INTERFACE CLI11::CLI11)
   if(CORVANE_TESTS)
     find_package(GTest REQUIRED)
   endif()

@@ -179,7 +179,7 @@ TEST_F(HostProgram, RenderFeedsInputsAndWritesTheMixScaledToOne) {
     // the same samples, converted from the machine's scale back to +-1.0.
     HostRun gen = run_host("generate gen:bass:-6 " + path("bass.wav") + " --seconds 1 --format pcm16");
     ASSERT_EQ(gen.exit_code, 0) << gen.output;
-    HostRun r = run_host("render " + probe() + " --out " + path("mix.wav") + " --ticks 8 --bpm 120 --tpb 4 --input 0=" +
+    HostRun r = run_host("render " + probe() + " --out " + path("mix.wav") + " --tracks 2 --ticks 8 --bpm 120 --tpb 4 --input 0=" +
                      path("bass.wav") + " --input 1=gen:silence --input gen:sine:1000:-12:amp=0.5");
     ASSERT_EQ(r.exit_code, 0) << r.output;
     AudioData source, mix;
@@ -199,7 +199,7 @@ TEST_F(HostProgram, RenderFeedsInputsAndWritesTheMixScaledToOne) {
         ASSERT_EQ(mix.samples[2 * i], mix.samples[2 * i + 1]) << "mono on both channels, frame " << i;
     }
     EXPECT_LT(worst, 2e-6);
-    // The third input has no track of its own: with one track in use it feeds track 0.
+    // The third input has no track of its own: nobody is asked, it feeds track 0.
     EXPECT_FALSE(line_of(r.output, "track 0 (in0+in2) ").empty()) << r.output;
     EXPECT_TRUE(contains(line_of(r.output, "track 1 (in1) "), "peak     -inf  rms     -inf")) << r.output;
     EXPECT_TRUE(contains(r.output, "master by section of 16 ticks:")) << r.output;
@@ -237,29 +237,67 @@ TEST_F(HostProgram, ConnectionsFollowTheScript) {
     }
 }
 
-TEST_F(HostProgram, RefusesWhatItCannotPlay) {
+// Everything the host refuses: before the machine is created, with one
+// line that says why, exit code 2, and nothing written.
+TEST_F(HostProgram, RefusesWhatItCannotPlayWithOneLineAndWritesNothing) {
     ASSERT_EQ(run_host("generate gen:noise " + path("48k.wav") + " --rate 48000 --seconds 0.1").exit_code, 0);
-    const std::string script = path("bad.txt");
-    std::ofstream(script) << "@2 Volume=5000\n";
+    ASSERT_EQ(run_host("generate gen:bass " + path("in.wav") + " --seconds 0.1").exit_code, 0);
+    const std::vector<uint8_t> input_before = file_bytes(dir / "in.wav");
+    auto script = [&](const std::string &name, const std::string &text) {
+        std::ofstream(path(name)) << text;
+        return path(name);
+    };
+    const std::string out = " --out " + path("x.wav");
+    const std::string render = "render " + probe() + out;
     struct Case {
         std::string arguments;
         std::string message;
     };
     const Case cases[] = {
-        {"render " + probe() + " --out " + path("x.wav") + " --input " + path("48k.wav"),
-         "has a sample rate of 48000 Hz, the song runs at 44100 Hz"},
-        {"run " + probe() + " --script " + script, "line 1: Volume takes 0 to 1000, not 5000"},
-        {"run " + probe() + " --param 0:Loudness=1", "the machine has no parameter \"Loudness\""},
-        {"run " + probe() + " --tracks 9", "the machine takes 1 to 4 tracks, not 9"},
-        {"run " + path("missing.so"), "cannot load machine library"},
-        {"run " + probe() + " --block 300", "--block is at most 256 frames"},
-        {"render " + probe(), "render needs --out FILE.wav"},
+        // Tracks beyond the track count in effect.
+        {render + " --tracks 2 --input 5=gen:sine:440", "--input in5 feeds track 5, but the song has 2 tracks (0 to 1)"},
+        {render + " --tracks 2 --script " + script("t.txt", "\n@4 3.Level=5\n"),
+         "t.txt:2: 3.Level: track 3 is not in use: the song has 2 tracks (0 to 1) at tick 4"},
+        {render + " --tracks 2 --param 1:2.Level=5", "--param 1:2.Level: track 2 is not in use"},
+        {render + " --script " + script("n.txt", "input a gen:pad track=1\n@0 tracks=1\n"),
+         "n.txt:1: input a feeds track 1, but the song has 1 track (track 0) when it connects at tick 0"},
+        {render + " --script " + script("u.txt", "@3 tracks=2\n@5 tracks=9\n"),
+         "u.txt:2: tracks=9: the machine takes 1 to 4 tracks, not 9"},
+        {render + " --tracks 9", "the machine takes 1 to 4 tracks, not 9"},
+        {render + " --tracks 0", "the machine takes 1 to 4 tracks, not 0"},
+        {render + " --inputs-answer in0=3 --input gen:pad", "--input in0 feeds track 3, but the song has 1 track"},
+        // Output that would destroy the song's own files, or cannot be written.
+        {"render " + probe() + " --out " + path("in.wav") + " --input 0=" + path("in.wav"),
+         "is one of the song's own files"},
+        {"render " + probe() + " --out " + path("t.txt") + " --script " + path("t.txt"), "is one of the song's own files"},
+        {"render " + probe() + " --out - --input gen:pad", "--out -: the mix cannot go to standard output"},
+        {"generate gen:pad -", "cannot go to standard output"},
+        // Lengths no song has.
+        {render + " --ticks 20000000", "too long: 20000000 ticks are"},
+        {"generate gen:pad " + path("x.wav") + " --seconds 100000", "--seconds: too long"},
+        // Scripts: the file and line, honest words.
+        {render + " --script " + script("k.txt", "song tempo=3\n"), "k.txt:1: unknown key \"tempo\""},
+        {render + " --script " + script("v.txt", "\n\n@2 Volume=5000\n"), "v.txt:3: Volume takes 0 to 1000, not 5000"},
+        {render + " --param 0:Loudness=1", "--param 0:Loudness: the machine has no parameter \"Loudness\""},
+        {render + " --input " + path("48k.wav"), "has a sample rate of 48000 Hz, the song runs at 44100 Hz"},
+        // The command line.
+        {render + " --block 300", "--block: needs a whole number from 1 to 256, not \"300\" (try --help)"},
+        {render + " --loudest", "--loudest (try --help)"},
+        {"render " + probe(), "render needs --out FILE.wav (try --help)"},
+        {"mix " + probe(), "unknown command \"mix\" (info, run, render, demo, generate) (try --help)"},
     };
     for (const Case &c : cases) {
         HostRun r = run_host(c.arguments);
-        EXPECT_NE(r.exit_code, 0) << c.arguments;
+        EXPECT_EQ(r.exit_code, 2) << c.arguments << "\n" << r.output;
         EXPECT_TRUE(contains(r.output, c.message)) << c.arguments << "\n" << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.arguments << "\n" << r.output;
+        EXPECT_FALSE(fs::exists(dir / "x.wav")) << c.arguments;
+        EXPECT_EQ(file_bytes(dir / "in.wav"), input_before) << c.arguments;
     }
+    // A library that does not load is the machine's failure, not the song's.
+    HostRun missing = run_host("run " + path("missing.so"));
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_TRUE(contains(missing.output, "cannot load machine library")) << missing.output;
 }
 
 TEST_F(HostProgram, InstallFolderHoldsTheMachineAndBuzzPathPointsThere) {
@@ -284,6 +322,82 @@ TEST_F(HostProgram, InstallFolderHoldsTheMachineAndBuzzPathPointsThere) {
     EXPECT_TRUE(contains(text, "Software\\Jeskola\\Buzz\\Settings\tBuzzPath\tsz\t" + (dir / "buzz").string())) << text;
 }
 
+TEST_F(HostProgram, BlocksAnsweredSilentAreWrittenAsSilence) {
+    // A sine on the only track, the master closed at tick 8: once the
+    // machine answers "no output" the mix holds digital silence.
+    HostRun r = run_host("render " + machine() + " --out " + path("fade.wav") +
+                         " --tracks 1 --ticks 16 --input 0=gen:sine:440:-6 --param 8:Master=0");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    AudioData mix;
+    std::string error;
+    ASSERT_TRUE(read_wav(path("fade.wav"), &mix, &error)) << error;
+    ASSERT_EQ(mix.frames(), 16u * 5250u);
+    auto peak = [&](size_t first_tick, size_t ticks) {
+        float p = 0;
+        for (size_t i = first_tick * 5250 * 2; i < (first_tick + ticks) * 5250 * 2; ++i) p = std::max(p, std::fabs(mix.samples[i]));
+        return p;
+    };
+    EXPECT_GT(peak(4, 4), 0.1f) << "the sine before the master closes";
+    EXPECT_EQ(peak(10, 6), 0.0f) << "digital silence after it closed";
+    EXPECT_TRUE(contains(r.output, "answered silent and written as silence")) << r.output;
+    EXPECT_FALSE(contains(r.output, " 0 answered silent")) << r.output;
+}
+
+TEST_F(HostProgram, InfoSaysWhatTheValuesMean) {
+    HostRun r = run_host("info " + machine());
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    // The line under each parameter, from the machine's describe_value.
+    auto values_of = [&](const std::string &group, const std::string &name) {
+        std::string row = line_of(r.output, group + " ");
+        size_t at = r.output.find("  " + group);
+        for (; at != std::string::npos; at = r.output.find("  " + group, at + 1)) {
+            size_t end = r.output.find('\n', at);
+            std::string line = r.output.substr(at, end - at);
+            if (line.find(" " + name + " ") == std::string::npos) continue;
+            size_t next = r.output.find('\n', end + 1);
+            return r.output.substr(end + 1, next - end - 1);
+        }
+        return std::string();
+    };
+    EXPECT_TRUE(contains(values_of("glob ", "Master"), "15000 = \"24.00 dB\"")) << r.output;
+    EXPECT_TRUE(contains(values_of("track", "Level"), "0 = \"-inf dB\"")) << values_of("track", "Level");
+    EXPECT_TRUE(contains(values_of("track", "Level"), "15000 = \"6.02 dB\""));
+    EXPECT_TRUE(contains(values_of("track", "EqLo"), "0 = \"-32.00 dB\""));
+    EXPECT_TRUE(contains(values_of("track", "EqLo"), "128 = \"32.00 dB\""));
+    EXPECT_TRUE(contains(values_of("track", "Mode"), "0 = \"Normal\" (default), 1 = \"Mute\", 2 = \"Solo\""))
+        << values_of("track", "Mode");
+    EXPECT_TRUE(contains(values_of("track", "Output"), "1 = \"Group1\""));
+    EXPECT_TRUE(contains(values_of("track", "Marker"), "values: raw numbers"));
+}
+
+TEST_F(HostProgram, WithoutALengthTheLongestInputPlaysToItsEnd) {
+    // One second at 5250 frames per tick: 8.4 ticks, rounded up to 9.
+    ASSERT_EQ(run_host("generate gen:bass " + path("bass.wav") + " --seconds 1").exit_code, 0);
+    HostRun r = run_host("render " + probe() + " --out " + path("mix.wav") + " --tracks 2 --input 0=" + path("bass.wav") +
+                         " --input 1=gen:pad");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "length: 9 ticks, 1.07 s (the longest input, in0)")) << r.output;
+    AudioData mix;
+    std::string error;
+    ASSERT_TRUE(read_wav(path("mix.wav"), &mix, &error)) << error;
+    EXPECT_EQ(mix.frames(), 9u * 5250u);
+}
+
+TEST_F(HostProgram, ClippingIsCountedAndLoudnessMeasured) {
+    // A sine at 0 dBFS fed twice over (amplitude 2): every crest is over.
+    HostRun r = run_host("render " + probe() + " --out " + path("hot.wav") +
+                         " --format pcm16 --ticks 8 --input 0=gen:sine:1000:0:amp=2");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::string over = line_of(r.output, "master over 0 dBFS");
+    EXPECT_FALSE(contains(over, "L 0,")) << r.output;
+    EXPECT_TRUE(contains(r.output, "warning: the master goes over 0 dBFS")) << r.output;
+    EXPECT_TRUE(contains(r.output, "the pcm16 file clips")) << r.output;
+    // A full-scale 1 kHz sine on one channel measures -3.01 LUFS; on both,
+    // 0 LUFS; at amplitude 2, 6 dB more.
+    EXPECT_TRUE(contains(line_of(r.output, "master loudness"), " 6.0")) << r.output;
+    EXPECT_TRUE(contains(line_of(r.output, "master true peak"), "L 6.0")) << r.output;
+}
+
 TEST_F(HostProgram, DemoRendersTheWholeSong) {
     HostRun r = run_host("demo " + path("demo") + " --machine " + machine() + " --no-progress");
     ASSERT_EQ(r.exit_code, 0) << r.output;
@@ -291,6 +405,20 @@ TEST_F(HostProgram, DemoRendersTheWholeSong) {
     std::string error;
     ASSERT_TRUE(read_wav(path("demo/mix.wav"), &mix, &error)) << error;
     EXPECT_EQ(mix.frames(), 128u * 5250u);
+    // What a musician reads: the song, its sections, the summary; the
+    // interface trace only with --verbose.
+    EXPECT_TRUE(contains(r.output, "Section 8, ticks 112-127: the master fades out.")) << r.output;
+    EXPECT_FALSE(contains(r.output, "connected drums")) << r.output;
+    EXPECT_FALSE(contains(r.output, "posted task")) << r.output;
+    // After Master=0 at tick 124 the last ticks are digital silence.
+    float tail = 0;
+    for (size_t i = 125u * 5250u * 2u; i < mix.samples.size(); ++i) tail = std::max(tail, std::fabs(mix.samples[i]));
+    EXPECT_EQ(tail, 0.0f);
+    // The pad's aux 1 send reaches the stand-in aux bus on channels 1 and 2.
+    std::string aux = line_of(r.output, "aux channel 1 (corvane_1L)");
+    ASSERT_FALSE(aux.empty()) << r.output;
+    EXPECT_FALSE(contains(aux, "peak     -inf")) << aux;
+    EXPECT_FALSE(line_of(r.output, "aux channel 2 (corvane_1R)").empty()) << r.output;
     for (const char *track : {"track 0 (drums)", "track 1 (bass)", "track 2 (pad)", "track 3 (noise)"})
         EXPECT_TRUE(contains(r.output, track)) << track << "\n" << r.output;
     // The moves show in the summary: rms of the left and right channel of

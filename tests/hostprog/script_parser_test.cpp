@@ -59,7 +59,7 @@ TEST(ScriptItems, MalformedItemsAreRefusedWithTheReason) {
         {"rename=pad", "OLD:NEW"},
         {"channels=pad:quad", "mono or"},
         {"command=-1", "index"},
-        {"tracks=0", "count"},
+        {"tracks=four", "whole number"},
         {"connect=", "input name"},
     };
     for (const auto &c : cases) {
@@ -134,11 +134,11 @@ TEST(Script, ErrorsNameTheLine) {
         {"@-1 Master=1\n", "line 1: \"@-1\" is not a tick"},
         {"\n@1 Master=1\n@2 midi=1\n", "line 3: midi is"},
         {"song bpm=0\n", "line 1: \"bpm\" needs a whole number above 0"},
-        {"song speed=3\n", "unknown song setting"},
+        {"song speed=3\n", "line 1: unknown key \"speed\""},
         {"input drums\n", "input needs a name and a source"},
         {"input a x.wav\ninput a y.wav\n", "line 2: input \"a\" declared twice"},
         {"input a x.wav amp=loud\n", "amp needs a number"},
-        {"input a x.wav surround\n", "unknown input option"},
+        {"input a x.wav surround\n", "line 1: unknown key \"surround\""},
     };
     for (const auto &c : cases) {
         Script s;
@@ -146,6 +146,11 @@ TEST(Script, ErrorsNameTheLine) {
         EXPECT_FALSE(parse_script(c.first, &s, &error)) << c.first;
         EXPECT_NE(error.find(c.second), std::string::npos) << c.first << " -> " << error;
     }
+    // With the script's name, the message starts with NAME:LINE.
+    Script s;
+    std::string error;
+    EXPECT_FALSE(parse_script("\n\n@1 midi=1\n", &s, &error, "song.txt"));
+    EXPECT_EQ(error.rfind("song.txt:3: midi is", 0), 0u) << error;
 }
 
 struct InputCase {

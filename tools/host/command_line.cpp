@@ -1,231 +1,278 @@
 #include "command_line.h"
 
+#include "loudness.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <sstream>
+
+#ifndef CORVANE_VERSION
+#define CORVANE_VERSION "unknown"
+#endif
+
 namespace corvane::hostprog {
 namespace {
 
-bool positive(const std::string &text, int *out) { return parse_int(text, out) && *out > 0; }
+// Subcommands an option belongs to.
+enum : unsigned {
+    on_info = 1,
+    on_run = 2,
+    on_render = 4,
+    on_demo = 8,
+    on_generate = 16,
+    on_song = on_run | on_render | on_demo,
+};
+
+[[noreturn]] void refuse(const char *option, const std::string &message) {
+    throw CLI::ValidationError(option, message);
+}
+
+int whole_number(const char *option, const std::string &v, int lowest, int highest) {
+    int n = 0;
+    if (!parse_int(v, &n) || n < lowest || n > highest)
+        refuse(option, "needs a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest) +
+                           ", not \"" + v + "\"");
+    return n;
+}
+
+// Song lengths and rates past these are not a song any more; the session
+// refuses lengths beyond a day of audio once it knows the tempo.
+constexpr int most_rate = 768000;
+constexpr int most_ticks_given = 100000000;
+constexpr double most_seconds = 86400.0; // generate: a day of audio
+
+struct OptionRow {
+    const char *name;  // "--tracks"
+    const char *value; // "N"; null for a flag
+    unsigned commands;
+    const char *help;
+    void (*apply)(Options &o, const std::string &value);
+};
+
+// The options, in the order the help lists them.
+const OptionRow option_table[] = {
+    {"--tracks", "N", on_song, "track count for set_track_count (default: the description's minimum)",
+     [](Options &o, const std::string &v) {
+         // The range is the machine's: the session checks it.
+         o.song.tracks = whole_number("--tracks", v, -2147483647, 2147483647);
+     }},
+    {"--rate", "HZ", on_song | on_generate, "song rate (44100)",
+     [](Options &o, const std::string &v) { o.song.rate = whole_number("--rate", v, 1, most_rate); }},
+    {"--bpm", "N", on_song | on_generate, "tempo in beats per minute (126)",
+     [](Options &o, const std::string &v) { o.song.bpm = whole_number("--bpm", v, 1, 100000); }},
+    {"--tpb", "N", on_song | on_generate, "ticks per beat (4)",
+     [](Options &o, const std::string &v) { o.song.tpb = whole_number("--tpb", v, 1, 10000); }},
+    {"--ticks", "N", on_song, "song length in ticks (default: the script's, else the longest input)",
+     [](Options &o, const std::string &v) { o.song.ticks = whole_number("--ticks", v, 1, most_ticks_given); }},
+    {"--block", "FRAMES", on_song, "frames per work call, 1 to 256 (256)",
+     [](Options &o, const std::string &v) { o.song.block = whole_number("--block", v, 1, 256); }},
+    {"--script", "FILE", on_run | on_render, "the song script (parameters per tick, inputs, transport, ...)",
+     [](Options &o, const std::string &v) { o.script = v; }},
+    {"--load", "FILE", on_run | on_render, "song data handed to init",
+     [](Options &o, const std::string &v) { o.load = v; }},
+    {"--save", "FILE", on_song, "song data written by save after the last tick",
+     [](Options &o, const std::string &v) { o.save = v; }},
+    {"--input", "INPUT", on_run | on_render,
+     "an input machine: [TRACK=][NAME:]FILE|gen:KIND[:ARG..][:mono|:stereo][:amp=X][:track=T][:at=T]",
+     [](Options &o, const std::string &v) {
+         InputDeclaration declared;
+         std::string error;
+         if (!parse_input_option(v, static_cast<int>(o.inputs.size()), &declared, &error)) refuse("--input", error);
+         o.inputs.push_back(declared);
+     }},
+    {"--inputs-answer", "NAME=TRACK", on_run | on_render, "the track chosen when the machine asks which track NAME feeds",
+     [](Options &o, const std::string &v) {
+         size_t eq = v.rfind('=');
+         int track = 0;
+         if (eq == std::string::npos || eq == 0 || !parse_int(v.substr(eq + 1), &track) || track < 0)
+             refuse("--inputs-answer", "is NAME=TRACK, not \"" + v + "\"");
+         o.inputs_answers.emplace_back(v.substr(0, eq), track);
+     }},
+    {"--param", "TICK:NAME=VALUE", on_run | on_render, "a parameter value at a tick (Master, G1-Level, 3.Level, ...)",
+     [](Options &o, const std::string &v) {
+         size_t colon = v.find(':');
+         int tick = 0;
+         ScriptEvent e;
+         std::string error;
+         if (colon == std::string::npos || !parse_int(v.substr(0, colon), &tick) || tick < 0)
+             refuse("--param", "is TICK:NAME=VALUE, not \"" + v + "\"");
+         if (!parse_item(v.substr(colon + 1), tick, 0, &e, &error)) refuse("--param", error);
+         if (e.kind != EventKind::parameter) refuse("--param", "is TICK:NAME=VALUE, not \"" + v + "\"");
+         o.events.push_back(e);
+     }},
+    {"--command", "INDEX[@TICK]", on_run | on_render, "run machine command INDEX (at tick 0 unless given)",
+     [](Options &o, const std::string &v) {
+         size_t at = v.find('@');
+         ScriptEvent e;
+         e.kind = EventKind::command;
+         if (!parse_int(v.substr(0, at), &e.value) || e.value < 0 ||
+             (at != std::string::npos && (!parse_int(v.substr(at + 1), &e.tick) || e.tick < 0)))
+             refuse("--command", "is INDEX or INDEX@TICK, not \"" + v + "\"");
+         o.events.push_back(e);
+     }},
+    {"--midi", "TICK:CHANNEL:CC:VALUE", on_run | on_render, "a MIDI control change into the machine",
+     [](Options &o, const std::string &v) {
+         size_t colon = v.find(':');
+         int tick = 0;
+         ScriptEvent e;
+         std::string error;
+         if (colon == std::string::npos || !parse_int(v.substr(0, colon), &tick) || tick < 0 ||
+             !parse_item("midi=" + v.substr(colon + 1), tick, 0, &e, &error))
+             refuse("--midi", "is TICK:CHANNEL:CC:VALUE (channel 0-15, cc and value 0-127), not \"" + v + "\"");
+         o.events.push_back(e);
+     }},
+    {"--ui-answer", "'KIND ANSWER'", on_song, "a scripted answer for the native stand-ins ('message ok', 'inputs 3')",
+     [](Options &o, const std::string &v) {
+         size_t space = v.find(' ');
+         if (space == std::string::npos || space == 0) refuse("--ui-answer", "is 'KIND ANSWER' (for example 'message ok')");
+         o.ui_answers.emplace_back(v.substr(0, space), v.substr(space + 1));
+     }},
+    {"--ui-script", "FILE", on_song, "where the host writes the answers for the native stand-ins",
+     [](Options &o, const std::string &v) { o.ui_script = v; }},
+    {"--ui-log", "FILE", on_song, "where the native stand-ins log what they showed",
+     [](Options &o, const std::string &v) { o.ui_log = v; }},
+    {"--install-folder", "DIR", on_song, "lay out DIR/Gear/Effects with the machine and point BuzzPath at DIR",
+     [](Options &o, const std::string &v) { o.install_folder = v; }},
+    {"--name", "NAME", on_song, "the console's machine name as the host reports it (corvane)",
+     [](Options &o, const std::string &v) { o.console_name = v; }},
+    {"--stopped", nullptr, on_run | on_render, "the transport starts stopped (it plays by default)",
+     [](Options &o, const std::string &) { o.stopped = true; }},
+    {"--short-table", nullptr, on_run | on_render, "the callback table ends at slot 47",
+     [](Options &o, const std::string &) { o.short_table = true; }},
+    {"--mode", "N", on_run | on_render, "the mode passed to work_stereo, 0 to 3 (3)",
+     [](Options &o, const std::string &v) { o.work_mode = whole_number("--mode", v, 0, 3); }},
+    {"--machine", "MACHINE", on_demo, "the machine library (default: the one beside the host)",
+     [](Options &o, const std::string &v) { o.machine = v; }},
+    {"--out", "FILE", on_render | on_demo, "the mix written (32-bit float stereo WAV unless --format)",
+     [](Options &o, const std::string &v) { o.out = v; }},
+    {"--format", "pcm16|pcm24|float32", on_render | on_demo | on_generate, "sample format of the WAV written",
+     [](Options &o, const std::string &v) {
+         if (v == "pcm16") o.format = WavFormat::pcm16;
+         else if (v == "pcm24") o.format = WavFormat::pcm24;
+         else if (v == "float32") o.format = WavFormat::float32;
+         else refuse("--format", "is pcm16, pcm24 or float32, not \"" + v + "\"");
+         o.format_given = true;
+     }},
+    {"--seconds", "S", on_generate, "length of the generated file (4)",
+     [](Options &o, const std::string &v) {
+         double s = 0;
+         if (!parse_double(v, &s) || !(s > 0)) refuse("--seconds", "needs a duration above 0, not \"" + v + "\"");
+         if (!(s <= most_seconds)) refuse("--seconds", "too long: at most a day (86400 seconds)");
+         o.seconds = s;
+     }},
+    {"--sections", "TICKS", on_render | on_demo, "summary section length (16, longer for long songs)",
+     [](Options &o, const std::string &v) { o.section_ticks = whole_number("--sections", v, 1, most_ticks_given); }},
+    // Pictures of the mixer window at a tick belong here (render).
+    {"--progress", nullptr, on_render | on_demo, "a progress line on long renders even when not on a terminal",
+     [](Options &o, const std::string &) { o.progress = 1; }},
+    {"--no-progress", nullptr, on_render | on_demo, "no progress line",
+     [](Options &o, const std::string &) { o.progress = 0; }},
+    {"--quiet", nullptr, on_run, "no per-call lines",
+     [](Options &o, const std::string &) { o.quiet = true; }},
+    {"--verbose", nullptr, on_render | on_demo, "the per-call lines too (connections, dialogs, posted tasks)",
+     [](Options &o, const std::string &) { o.verbose = true; }},
+};
+
+struct CommandRow {
+    const char *name;
+    unsigned bit;
+    const char *help;
+};
+
+const CommandRow command_table[] = {
+    {"info", on_info, "print the machine's description: parameters with their meaning and units, commands"},
+    {"run", on_run, "play a song into the machine and print every call it makes back"},
+    {"render", on_render, "play a song into the machine, write the mix and print its levels"},
+    {"demo", on_demo, "write the demo's sources and song into OUTDIR and render OUTDIR/mix.wav"},
+    {"generate", on_generate, "write one generated source (gen:...) as a WAV file"},
+};
+
+void add_positionals(CLI::App *sub, unsigned bit, Options &o) {
+    switch (bit) {
+    case on_info:
+    case on_run:
+    case on_render:
+        sub->add_option("MACHINE", o.machine, "path of the machine library")->required();
+        break;
+    case on_demo:
+        sub->add_option("OUTDIR", o.target, "folder for the sources, the song script and mix.wav")->required();
+        break;
+    case on_generate:
+        sub->add_option("SOURCE", o.target, "gen:sine:FREQ[:DB], gen:noise[:DB], gen:pulse, gen:bass, gen:pad, gen:silence")
+            ->required();
+        sub->add_option("OUT", o.out, "the WAV file written")->required();
+        break;
+    }
+}
 
 } // namespace
 
-std::string usage_text() {
-    return "usage:\n"
-           "  corvane-host info MACHINE\n"
-           "  corvane-host run MACHINE [options]\n"
-           "  corvane-host render MACHINE --out MIX.wav [options]\n"
-           "  corvane-host demo OUTDIR [--machine MACHINE] [options]\n"
-           "  corvane-host generate SOURCE OUT.wav [--seconds S] [--format pcm16|pcm24|float32] [--rate HZ]\n"
-           "options:\n"
-           "  --tracks N  --rate HZ  --bpm N  --tpb N  --ticks N  --block FRAMES (1-256)\n"
-           "  --script FILE             song script (parameters per tick, inputs, transport, ...)\n"
-           "  --load FILE  --save FILE  song data read by init / written by save\n"
-           "  --input INPUT             [TRACK=][NAME:]FILE.wav|gen:KIND[:ARG..][:mono|:stereo][:amp=X][:track=T][:at=T]\n"
-           "  --inputs-answer NAME=TRACK  the track chosen when the machine asks for NAME's track\n"
-           "  --param TICK:NAME=VALUE   a parameter value (Master, G1-Level, 3.Level, ...)\n"
-           "  --command INDEX[@TICK]    run a machine command\n"
-           "  --midi TICK:CHANNEL:CC:VALUE  a MIDI control change into the machine\n"
-           "  --ui-answer 'KIND ANSWER' --ui-script FILE --ui-log FILE  scripted dialog answers (native)\n"
-           "  --install-folder DIR      lay out DIR/Gear/Effects with the machine and point BuzzPath at DIR\n"
-           "  --name NAME               the console's machine name (default corvane)\n"
-           "  --stopped                 the transport starts stopped\n"
-           "  --short-table             the callback table ends at slot 47\n"
-           "  --mode N                  work mode passed to work_stereo (default 3)\n"
-           "  --sections TICKS          summary section length (default 16, longer for long songs)\n"
-           "  --out FILE  --format pcm16|pcm24|float32  --progress|--no-progress  --quiet\n";
+std::string version_text() {
+    return std::string("corvane-host ") + CORVANE_VERSION + " (WAV files: " + wav_backend() +
+           ", loudness: " + loudness_backend() + ")";
 }
 
-bool parse_command_line(int argc, const char *const *argv, Options *out, std::string *error) {
+ParseResult parse_command_line(int argc, const char *const *argv, Options *out, std::string *message) {
     Options o;
-    std::vector<std::string> positional;
-    int input_number = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string *v) {
-            if (i + 1 >= argc) {
-                *error = a + " needs a value";
-                return false;
-            }
-            *v = argv[++i];
-            return true;
-        };
-        auto number = [&](int *n) {
-            std::string v;
-            if (!value(&v)) return false;
-            if (positive(v, n)) return true;
-            *error = a + " needs a whole number above 0, not \"" + v + "\"";
-            return false;
-        };
-        std::string v;
-        if (a.size() < 2 || a[0] != '-' || a[1] != '-') {
-            positional.push_back(a);
-        } else if (a == "--tracks") {
-            if (!number(&o.song.tracks)) return false;
-        } else if (a == "--rate") {
-            if (!number(&o.song.rate)) return false;
-        } else if (a == "--bpm") {
-            if (!number(&o.song.bpm)) return false;
-        } else if (a == "--tpb") {
-            if (!number(&o.song.tpb)) return false;
-        } else if (a == "--ticks") {
-            if (!number(&o.song.ticks)) return false;
-        } else if (a == "--block") {
-            if (!number(&o.song.block)) return false;
-        } else if (a == "--sections") {
-            if (!number(&o.section_ticks)) return false;
-        } else if (a == "--mode") {
-            if (!value(&v)) return false;
-            if (!parse_int(v, &o.work_mode) || o.work_mode < 0 || o.work_mode > 3) {
-                *error = "--mode is 0 to 3";
-                return false;
-            }
-        } else if (a == "--script") {
-            if (!value(&o.script)) return false;
-        } else if (a == "--load") {
-            if (!value(&o.load)) return false;
-        } else if (a == "--save") {
-            if (!value(&o.save)) return false;
-        } else if (a == "--out") {
-            if (!value(&o.out)) return false;
-        } else if (a == "--machine") {
-            if (!value(&o.machine)) return false;
-        } else if (a == "--name") {
-            if (!value(&o.console_name)) return false;
-        } else if (a == "--install-folder") {
-            if (!value(&o.install_folder)) return false;
-        } else if (a == "--ui-script") {
-            if (!value(&o.ui_script)) return false;
-        } else if (a == "--ui-log") {
-            if (!value(&o.ui_log)) return false;
-        } else if (a == "--input") {
-            if (!value(&v)) return false;
-            InputDeclaration declared;
-            if (!parse_input_option(v, input_number++, &declared, error)) return false;
-            o.inputs.push_back(declared);
-        } else if (a == "--inputs-answer") {
-            if (!value(&v)) return false;
-            size_t eq = v.rfind('=');
-            int track = 0;
-            if (eq == std::string::npos || eq == 0 || !parse_int(v.substr(eq + 1), &track) || track < 0) {
-                *error = "--inputs-answer is NAME=TRACK";
-                return false;
-            }
-            o.inputs_answers.emplace_back(v.substr(0, eq), track);
-        } else if (a == "--param") {
-            if (!value(&v)) return false;
-            size_t colon = v.find(':');
-            int tick = 0;
-            ScriptEvent e;
-            if (colon == std::string::npos || !parse_int(v.substr(0, colon), &tick) || tick < 0 ||
-                !parse_item(v.substr(colon + 1), tick, 0, &e, error) || e.kind != EventKind::parameter) {
-                if (error->empty() || e.kind != EventKind::parameter) *error = "--param is TICK:NAME=VALUE";
-                return false;
-            }
-            o.events.push_back(e);
-        } else if (a == "--command") {
-            if (!value(&v)) return false;
-            size_t at = v.find('@');
-            ScriptEvent e;
-            e.kind = EventKind::command;
-            if (!parse_int(v.substr(0, at), &e.value) || e.value < 0 ||
-                (at != std::string::npos && (!parse_int(v.substr(at + 1), &e.tick) || e.tick < 0))) {
-                *error = "--command is INDEX or INDEX@TICK";
-                return false;
-            }
-            o.events.push_back(e);
-        } else if (a == "--midi") {
-            if (!value(&v)) return false;
-            size_t colon = v.find(':');
-            int tick = 0;
-            ScriptEvent e;
-            if (colon == std::string::npos || !parse_int(v.substr(0, colon), &tick) || tick < 0 ||
-                !parse_item("midi=" + v.substr(colon + 1), tick, 0, &e, error)) {
-                *error = "--midi is TICK:CHANNEL:CC:VALUE (channel 0-15, cc and value 0-127)";
-                return false;
-            }
-            o.events.push_back(e);
-        } else if (a == "--ui-answer") {
-            if (!value(&v)) return false;
-            size_t space = v.find(' ');
-            if (space == std::string::npos || space == 0) {
-                *error = "--ui-answer is 'KIND ANSWER' (for example 'message ok')";
-                return false;
-            }
-            o.ui_answers.emplace_back(v.substr(0, space), v.substr(space + 1));
-        } else if (a == "--format") {
-            if (!value(&v)) return false;
-            if (v == "pcm16") o.format = WavFormat::pcm16;
-            else if (v == "pcm24") o.format = WavFormat::pcm24;
-            else if (v == "float32") o.format = WavFormat::float32;
-            else {
-                *error = "--format is pcm16, pcm24 or float32";
-                return false;
-            }
-        } else if (a == "--seconds") {
-            if (!value(&v)) return false;
-            if (!parse_double(v, &o.seconds) || !(o.seconds > 0) || o.seconds > 36000) {
-                *error = "--seconds needs a duration above 0";
-                return false;
-            }
-        } else if (a == "--short-table") {
-            o.short_table = true;
-        } else if (a == "--stopped") {
-            o.stopped = true;
-        } else if (a == "--quiet") {
-            o.quiet = true;
-        } else if (a == "--progress") {
-            o.progress = 1;
-        } else if (a == "--no-progress") {
-            o.progress = 0;
-        } else if (a == "--help") {
-            o.command = "help";
-        } else {
-            *error = "unknown option " + a;
-            return false;
+    // A word where the subcommand goes that names none: say so (CLI11 would
+    // only ask for a subcommand).
+    if (argc > 1 && argv[1][0] != '-') {
+        bool known = false;
+        for (const CommandRow &c : command_table) known = known || std::string(argv[1]) == c.name;
+        if (!known) {
+            *message = std::string("unknown command \"") + argv[1] + "\" (info, run, render, demo, generate)";
+            return ParseResult::refused;
         }
     }
-    if (o.command == "help") {
-        *out = o;
-        return true;
-    }
-    if (positional.empty()) {
-        *error = "no command given";
-        return false;
-    }
-    o.command = positional[0];
-    size_t wanted = 2;
-    if (o.command == "info" || o.command == "run" || o.command == "render") {
-        if (positional.size() < 2) {
-            *error = o.command + " needs the path of a machine library";
-            return false;
+    CLI::App app("corvane-host: our own host for machine libraries. It loads a machine by path and drives it "
+                 "through the binary interface; see USAGE.md.",
+                 "corvane-host");
+    app.set_version_flag("--version", version_text());
+    app.require_subcommand(1);
+    for (const CommandRow &c : command_table) {
+        CLI::App *sub = app.add_subcommand(c.name, c.help);
+        add_positionals(sub, c.bit, o);
+        for (const OptionRow &row : option_table) {
+            if (!(row.commands & c.bit)) continue;
+            if (!row.value) {
+                sub->add_flag_callback(row.name, [&o, &row] { row.apply(o, std::string()); }, row.help);
+                continue;
+            }
+            sub->add_option_function<std::vector<std::string>>(
+                   row.name,
+                   [&o, &row](const std::vector<std::string> &values) {
+                       for (const std::string &v : values) row.apply(o, v);
+                   },
+                   row.help)
+                ->type_name(row.value)
+                ->expected(1)
+                ->take_all();
         }
-        o.machine = positional[1];
-        if (o.command == "render" && o.out.empty()) {
-            *error = "render needs --out FILE.wav";
-            return false;
-        }
-    } else if (o.command == "demo") {
-        if (positional.size() < 2) {
-            *error = "demo needs an output folder";
-            return false;
-        }
-        o.target = positional[1];
-    } else if (o.command == "generate") {
-        if (positional.size() < 3) {
-            *error = "generate needs a source (gen:...) and an output file";
-            return false;
-        }
-        o.target = positional[1];
-        o.out = positional[2];
-        wanted = 3;
-    } else if (o.command != "help") {
-        *error = "unknown command \"" + o.command + "\"";
-        return false;
+        sub->callback([&o, &c] { o.command = c.name; });
     }
-    if (positional.size() > wanted) {
-        *error = "unexpected argument \"" + positional[wanted] + "\"";
-        return false;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &e) {
+        std::ostringstream text, unused;
+        app.exit(e, text, unused);
+        *message = text.str();
+        return ParseResult::done;
+    } catch (const CLI::CallForVersion &e) {
+        *message = version_text() + "\n";
+        return ParseResult::done;
+    } catch (const CLI::ParseError &e) {
+        std::string what = e.what();
+        while (!what.empty() && (what.back() == '\n' || what.back() == ' ')) what.pop_back();
+        *message = what;
+        return ParseResult::refused;
     }
-    *out = o;
-    return true;
+    if (o.command == "render" && o.out.empty()) {
+        *message = "render needs --out FILE.wav";
+        return ParseResult::refused;
+    }
+    *out = std::move(o);
+    return ParseResult::parsed;
 }
 
 } // namespace corvane::hostprog

@@ -1,12 +1,16 @@
 // corvane-host's command line: subcommands and options (USAGE.md has the
-// full description). One option set serves every subcommand; a subcommand
-// ignores what does not concern it.
+// full description).
 //
 //   corvane-host info MACHINE
 //   corvane-host run MACHINE [options]
 //   corvane-host render MACHINE --out MIX.wav [options]
 //   corvane-host demo OUTDIR [--machine MACHINE] [options]
 //   corvane-host generate SOURCE OUT.wav [--seconds S] [--format pcm16|pcm24|float32] [--rate HZ]
+//   corvane-host --help | --version
+//
+// Every option is one row of a table (command_line.cpp) that says which
+// subcommands take it, its value, its help text and how it is applied; the
+// parser (CLI11) and the help text are made from that table.
 //
 // Threads: the host's one thread.
 #pragma once
@@ -21,7 +25,7 @@
 namespace corvane::hostprog {
 
 struct Options {
-    std::string command;  // info, run, render, demo, generate, help
+    std::string command;  // info, run, render, demo, generate
     std::string machine;  // path of the machine library
     std::string target;   // demo: OUTDIR; generate: SOURCE
     std::string out;      // render, generate: the WAV written
@@ -43,15 +47,23 @@ struct Options {
     bool stopped = false;     // the transport starts stopped
     int work_mode = 3;        // mode passed to work_stereo
     int section_ticks = 0;    // summary sections; 0: 16, more for long songs
-    bool quiet = false;       // no per-call lines
-    int progress = -1;        // -1 automatic (long renders), 0 off, 1 on
+    bool quiet = false;       // run: no per-call lines
+    bool verbose = false;     // render, demo: the per-call lines too
+    int progress = -1;        // -1 automatic (on a terminal), 0 off, 1 on
     WavFormat format = WavFormat::float32;
+    bool format_given = false;
     double seconds = 4.0;     // generate
 };
 
-// Parses argv[1..]. False with `error` on anything it does not know.
-bool parse_command_line(int argc, const char *const *argv, Options *out, std::string *error);
+enum class ParseResult {
+    parsed,  // run `options`
+    done,    // help or version: `message` goes to standard output, exit 0
+    refused, // `message` is one line for standard error, exit 2
+};
 
-std::string usage_text();
+ParseResult parse_command_line(int argc, const char *const *argv, Options *out, std::string *message);
+
+// "corvane-host 1.2" and the libraries it uses.
+std::string version_text();
 
 } // namespace corvane::hostprog

@@ -136,7 +136,30 @@ std::string DescriptionView::display_name(const ParameterAddress &a) const {
     return std::to_string(a.track) + "." + base;
 }
 
-std::string format_description(const DescriptionView &d) {
+std::string value_meanings(const ParameterInfo &p, int index, const DescribeValue &describe) {
+    if (!describe) return {};
+    std::vector<int> values;
+    constexpr int small_range = 8; // ranges up to this many values are listed whole
+    if (p.maximum - p.minimum < small_range) {
+        for (int v = p.minimum; v <= p.maximum; ++v) values.push_back(v);
+    } else {
+        values = {p.minimum, p.default_value, p.maximum};
+        if (p.default_value <= p.minimum || p.default_value >= p.maximum) values = {p.minimum, p.maximum};
+        if (p.default_value < p.minimum || p.default_value > p.maximum) values.insert(values.begin() + 1, p.default_value);
+    }
+    std::string out;
+    bool any = false;
+    for (int v : values) {
+        std::string text = describe(index, v);
+        any = any || !text.empty();
+        if (!out.empty()) out += ", ";
+        out += std::to_string(v) + " = " + (text.empty() ? "(no text)" : "\"" + text + "\"");
+        if (v == p.default_value) out += " (default)";
+    }
+    return any ? out : std::string();
+}
+
+std::string format_description(const DescriptionView &d, const DescribeValue &describe) {
     std::string out;
     char line[512];
     std::snprintf(line, sizeof line, "name: %s (short name %s), author: %s\n", d.name.c_str(),
@@ -151,14 +174,16 @@ std::string format_description(const DescriptionView &d) {
                   d.globals.size() + d.tracks.size());
     out += line;
     out += "  group  #  name            kind    min    max  none  flags  default  offset  description\n";
-    auto add = [&](const char *group, const ParameterInfo &p) {
+    auto add = [&](const char *group, const ParameterInfo &p, int index) {
         std::snprintf(line, sizeof line, "  %-5s %2d  %-15s %-6s %5d %6d %5d  %5d  %7d  %6d  %s\n", group, p.index,
                       p.name.c_str(), kind_name(p.kind), p.minimum, p.maximum, p.no_value, p.flags,
                       p.default_value, p.offset, p.description.c_str());
         out += line;
+        std::string meanings = value_meanings(p, index, describe);
+        if (describe) out += "             values: " + (meanings.empty() ? std::string("raw numbers") : meanings) + "\n";
     };
-    for (const ParameterInfo &p : d.globals) add("glob", p);
-    for (const ParameterInfo &p : d.tracks) add("track", p);
+    for (const ParameterInfo &p : d.globals) add("glob", p, p.index);
+    for (const ParameterInfo &p : d.tracks) add("track", p, static_cast<int>(d.globals.size()) + p.index);
     std::snprintf(line, sizeof line, "commands: %zu\n", d.commands.size());
     out += line;
     for (size_t i = 0; i < d.commands.size(); ++i) {

@@ -11,6 +11,7 @@
 
 #include "host_abi.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,18 @@ public:
     std::string display_name(const ParameterAddress &a) const;
 };
 
-// Prints the description as `corvane-host info` shows it.
-std::string format_description(const DescriptionView &d);
+// The machine's text for a value (describe_value with the index in the
+// combined table: globals first, then the track parameters); empty when it
+// gives none.
+using DescribeValue = std::function<std::string(int index, int value)>;
+
+// Prints the description as `corvane-host info` shows it: the table, and
+// under each parameter what its values mean (the limits and the default;
+// every value of a small range).
+std::string format_description(const DescriptionView &d, const DescribeValue &describe = nullptr);
+
+// "0 = -inf dB, 10000 = 0.00 dB (default), 15000 = 6.02 dB"; empty when the
+// machine describes none of them.
+std::string value_meanings(const ParameterInfo &p, int index, const DescribeValue &describe);
 
 } // namespace corvane::hostprog

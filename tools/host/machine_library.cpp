@@ -4,8 +4,13 @@
 
 namespace corvane::hostprog {
 
-MachineLibrary::~MachineLibrary() {
+MachineLibrary::~MachineLibrary() { unload(); }
+
+void MachineLibrary::unload() {
     if (module_) platform::library_free(module_);
+    module_ = nullptr;
+    get_info_ = nullptr;
+    create_machine_ = nullptr;
 }
 
 bool MachineLibrary::load(const std::string &path, std::string *error) {

@@ -26,6 +26,7 @@ public:
     // what went wrong and the object stays unloaded.
     bool load(const std::string &path, std::string *error);
     bool loaded() const { return module_ != nullptr; }
+    void unload();
     const std::string &path() const { return path_; }
 
     // GetInfo() and CreateMachine(); create may return null.

@@ -2,7 +2,6 @@
 #include "command_line.h"
 #include "demo/demo.h"
 #include "session.h"
-#include "wav_io.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -22,18 +21,20 @@ std::string host_folder(const char *argv0) {
 int main(int argc, char **argv) {
     using namespace corvane::hostprog;
     Options options;
-    std::string error;
-    if (!parse_command_line(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "corvane-host: %s\n%s", error.c_str(), usage_text().c_str());
+    std::string message;
+    switch (parse_command_line(argc, argv, &options, &message)) {
+    case ParseResult::done:
+        std::fputs(message.c_str(), stdout);
+        return 0;
+    case ParseResult::refused:
+        std::fprintf(stderr, "corvane-host: %s (try --help)\n", message.c_str());
         return 2;
+    case ParseResult::parsed:
+        break;
     }
     const std::string dir = host_folder(argc > 0 ? argv[0] : nullptr);
     // Line-buffered output keeps the machine's and the host's lines in order.
     std::setvbuf(stdout, nullptr, _IOLBF, 1 << 16);
-    if (options.command == "help") {
-        std::printf("%sWAV files: %s\n", usage_text().c_str(), wav_backend().c_str());
-        return 0;
-    }
     if (options.command == "info") return print_info(options);
     if (options.command == "run") return run_session(options, false, dir);
     if (options.command == "render") return run_session(options, true, dir);

@@ -1,12 +1,17 @@
 // Peak and RMS measurement for the render summary: per track of the input
 // fed to it, and of the master output, over the whole song and per section
-// of ticks. Samples are given in +-1.0 scale; levels are printed in dBFS.
+// of ticks; for the master also the samples over 0 dBFS, the true peak and
+// the integrated loudness (loudness.h). Samples are given in +-1.0 scale;
+// levels are printed in dBFS.
 //
 // Threads: the host's one thread.
 #pragma once
 
+#include "loudness.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,13 +21,22 @@ struct LevelMeter {
     double peak = 0.0;
     double sum_squares = 0.0;
     uint64_t count = 0;
+    uint64_t over = 0;    // samples beyond full scale (over 0 dBFS)
+    uint64_t clipped = 0; // samples an integer file of `clip_bits` clips
 
-    void add(float sample) {
+    void add(float sample, int clip_bits) {
         double v = sample;
         double a = v < 0 ? -v : v;
         if (a > peak || a != a) peak = a; // a NaN shows as the peak
         sum_squares += v * v;
         ++count;
+        if (a > 1.0) ++over;
+        // As the writer rounds (wav_io.h): the largest integer is one step
+        // below full scale, the smallest is full scale itself.
+        if (clip_bits > 0) {
+            const double full = static_cast<double>(1 << (clip_bits - 1)), x = v * full;
+            if (x >= full - 0.5 || x < -full - 0.5) ++clipped;
+        }
     }
     double peak_db() const;
     double rms_db() const;
@@ -30,8 +44,9 @@ struct LevelMeter {
 
 struct StereoMeter {
     LevelMeter left, right;
-    // Interleaved stereo frames.
-    void add_stereo(const float *samples, size_t frames);
+    // Interleaved stereo frames; `clip_bits` 16 or 24 counts what an integer
+    // file of that size clips, 0 counts nothing.
+    void add_stereo(const float *samples, size_t frames, int clip_bits = 0);
     double peak_db() const;
     double rms_db() const; // both channels together
 };
@@ -41,7 +56,8 @@ std::string format_db(double db);
 
 class RenderMeters {
 public:
-    RenderMeters(int tracks, int section_ticks);
+    // `clip_bits`: 16 or 24 when the mix is written as integers, else 0.
+    RenderMeters(int tracks, int section_ticks, int rate, int clip_bits);
 
     // This block's intake of track t (interleaved stereo, +-1.0).
     void add_track(int track, const float *stereo, size_t frames);
@@ -55,8 +71,15 @@ public:
     const std::vector<StereoMeter> &sections() const { return sections_; }
     int section_ticks() const { return section_ticks_; }
 
-    // `song_ticks` ends the last section's label.
-    std::string summary(int song_ticks) const;
+    const LoudnessMeter &loudness() const { return loudness_; }
+
+    // `song_ticks` ends the last section's label; `extra` (rows formatted
+    // with `row`) comes after the master's rows.
+    std::string summary(int song_ticks, const std::string &extra) const;
+    // A warning line when the master went over 0 dBFS (empty otherwise).
+    std::string clipping_warning(const char *format_name) const;
+    // One summary row: name, peak, rms, and both channels.
+    static std::string row(const std::string &name, const StereoMeter &m);
 
 private:
     std::vector<StereoMeter> tracks_;
@@ -65,6 +88,8 @@ private:
     StereoMeter master_;
     std::vector<StereoMeter> sections_;
     int section_ticks_;
+    int clip_bits_;
+    LoudnessMeter loudness_;
 };
 
 } // namespace corvane::hostprog

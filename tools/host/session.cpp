@@ -1,13 +1,16 @@
 #include "session.h"
 
 #include "answer_plan.h"
+#include "aux_levels.h"
 #include "description_view.h"
 #include "host_environment.h"
 #include "host_side.h"
 #include "machine_library.h"
 #include "meters.h"
 #include "parameter_state.h"
+#include "progress.h"
 #include "signals.h"
+#include "song_checks.h"
 #include "song_data.h"
 #include "ui_log.h"
 
@@ -46,10 +49,23 @@ std::string folder_of(const std::string &path) {
     return p.has_parent_path() ? p.parent_path().string() : std::string();
 }
 
+std::string seconds_text(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", seconds);
+    return text;
+}
+
+#if defined(_WIN32)
+const char *const library_suffix = ".dll";
+#else
+const char *const library_suffix = ".so";
+#endif
+
 class Session {
 public:
     Session(const Options &options, bool render, std::string host_dir)
-        : options_(options), render_(render), host_dir_(std::move(host_dir)) {}
+        : options_(options), render_(render), trace_(render ? options.verbose : !options.quiet),
+          host_dir_(std::move(host_dir)) {}
 
     int run() {
         if (!prepare()) return 2;
@@ -60,8 +76,9 @@ public:
     }
 
 private:
+    // A line of the interface trace (run; render and demo with --verbose).
     void say(const std::string &line) {
-        if (!options_.quiet) std::printf("%s\n", line.c_str());
+        if (trace_) std::printf("%s\n", line.c_str());
     }
     bool fail(const std::string &message) {
         std::fflush(stdout);
@@ -78,7 +95,8 @@ private:
             if (!in) return fail("cannot open script \"" + options_.script + "\"");
             std::stringstream text;
             text << in.rdbuf();
-            if (!parse_script(text.str(), &script_, &error)) return fail(options_.script + ": " + error);
+            script_name_ = options_.script;
+            if (!parse_script(text.str(), &script_, &error, script_name_)) return fail(error);
             script_folder_ = folder_of(options_.script);
         }
         for (const ScriptEvent &e : options_.events) script_.add(e);
@@ -89,8 +107,7 @@ private:
         bpm_ = pick(options_.song.bpm, script_.settings.bpm, 126);
         tpb_ = pick(options_.song.tpb, script_.settings.tpb, 4);
         block_ = pick(options_.song.block, script_.settings.block, largest_block);
-        requested_tracks_ = pick(options_.song.tracks, script_.settings.tracks, -1);
-        ticks_ = pick(options_.song.ticks, script_.settings.ticks, std::max(16, script_.last_tick() + 1));
+        requested_tracks_ = options_.song.tracks != -1 ? options_.song.tracks : script_.settings.tracks;
         if (block_ > largest_block) return fail("--block is at most 256 frames");
         samples_per_tick_ = static_cast<int>(static_cast<long long>(rate_) * 60 / (static_cast<long long>(bpm_) * tpb_));
         if (samples_per_tick_ < 1) return fail("the tempo gives less than one frame per tick");
@@ -98,16 +115,23 @@ private:
         SongTiming timing{rate_, bpm_, tpb_};
         std::vector<InputDeclaration> declared = script_.inputs;
         for (const InputDeclaration &s : options_.inputs) declared.push_back(s);
+        std::vector<std::string> own_files;
+        if (!options_.script.empty()) own_files.push_back(options_.script);
+        if (!options_.load.empty()) own_files.push_back(options_.load);
         for (const InputDeclaration &s : declared) {
+            const std::string from = s.line > 0 ? where(script_name_, s.line) : "--input " + s.name + ": ";
             for (const Input &other : inputs_)
-                if (other.name == s.name) return fail("two inputs named \"" + s.name + "\"");
+                if (other.name == s.name) return fail(from + "two inputs named \"" + s.name + "\"");
             Input in;
             in.declared = s;
             in.name = s.name;
             std::string base = s.line > 0 ? script_folder_ : std::string();
-            in.source = make_source(s.source, base, timing, &error);
-            if (!in.source) return fail(error);
+            // Each input its own noise.
+            in.source = make_source(s.source, base, timing, &error, static_cast<unsigned>(inputs_.size()));
+            if (!in.source) return fail(from + error);
             in.stereo = s.stereo_given ? s.stereo : in.source->natural_stereo();
+            if (s.source.rfind("gen:", 0) != 0)
+                own_files.push_back(base.empty() ? s.source : (std::filesystem::path(base) / s.source).string());
             inputs_.push_back(std::move(in));
         }
         for (const auto &a : options_.inputs_answers) {
@@ -115,9 +139,49 @@ private:
             if (!in) return fail("--inputs-answer " + a.first + ": no input of that name");
             in->declared.track = a.second;
         }
+        choose_length();
+        if (!check_length(ticks_, samples_per_tick_, rate_, &error)) return fail(error);
+        if (!options_.out.empty() && !check_output(options_.out, own_files, &error)) return fail(error);
+        if (!options_.save.empty() && !check_output(options_.save, own_files, &error)) return fail(error);
         if (!options_.load.empty() && !load_file(options_.load, &song_data_, &error)) return fail(error);
-
         return true;
+    }
+
+    // The song's length: --ticks, the script's song line, else the longest
+    // input file rounded up to whole ticks (and at least to the last scripted
+    // tick); 16 ticks when nothing has an end.
+    void choose_length() {
+        const int scripted = script_.last_tick() + 1;
+        if (options_.song.ticks > 0) {
+            ticks_ = options_.song.ticks;
+            length_reason_ = "--ticks";
+            return;
+        }
+        if (script_.settings.ticks > 0) {
+            ticks_ = script_.settings.ticks;
+            length_reason_ = "the song line";
+            return;
+        }
+        size_t longest = 0;
+        std::string longest_name;
+        for (const Input &in : inputs_) {
+            if (in.source->length() > longest) {
+                longest = in.source->length();
+                longest_name = in.name;
+            }
+        }
+        const long long file_ticks =
+            (static_cast<long long>(longest) + samples_per_tick_ - 1) / samples_per_tick_;
+        if (file_ticks > 0 && file_ticks >= scripted) {
+            ticks_ = static_cast<int>(std::min<long long>(file_ticks, 0x7fffffff));
+            length_reason_ = "the longest input, " + longest_name;
+        } else if (scripted > 0 && (file_ticks > 0 || scripted >= 16)) {
+            ticks_ = scripted;
+            length_reason_ = "the last scripted tick";
+        } else {
+            ticks_ = 16;
+            length_reason_ = "no input has an end";
+        }
     }
 
     // The answers the native stand-ins give, in the order they are asked:
@@ -145,10 +209,32 @@ private:
         return true;
     }
 
+    // The machine's description decides the rest of the refusals (track
+    // range, parameter names and limits), so the library is loaded from its
+    // own path first; an install folder is laid out only once the song has
+    // passed, and the machine then comes from there.
+    bool read_description(const std::string &path, std::string *error) {
+        if (!library_.load(path, error)) return false;
+        description_ = library_.description();
+        return view_.read(description_, error);
+    }
+
     bool start_machine() {
         std::string error;
         std::string path = options_.machine;
+        if (!read_description(path, &error)) return fail(error);
+        tracks_ = requested_tracks_ != -1 ? requested_tracks_ : view_.min_tracks;
+        refused_ = true; // what follows refuses the song, not the machine
+        {
+            std::vector<InputDeclaration> declared;
+            for (const Input &in : inputs_) declared.push_back(in.declared);
+            if (!check_tracks(declared, script_.events, ticks_, tracks_, view_.max_tracks, script_name_, &error))
+                return fail(error);
+        }
+        if (!check_script_names()) return false;
+        refused_ = false;
         if (!options_.install_folder.empty()) {
+            library_.unload();
             std::vector<std::string> lines;
             if (!lay_out_install_folder(options_.install_folder, path, host_dir_, &path, &lines, &error))
                 return fail(error);
@@ -157,18 +243,12 @@ private:
             say("install folder " + written + ":");
             for (const std::string &l : lines) say(l);
             say("BuzzPath = " + written);
+            aux_library_ = (std::filesystem::path(written) / (std::string("auxbus") + library_suffix)).string();
+            if (!read_description(path, &error)) return fail(error);
+            if (requested_tracks_ == -1) tracks_ = view_.min_tracks;
         }
-        if (!library_.load(path, &error)) return fail(error);
         loop_.attach(library_);
-        description_ = library_.description();
-        if (!view_.read(description_, &error)) return fail(error);
-        tracks_ = requested_tracks_ > 0 ? requested_tracks_ : view_.min_tracks;
-        refused_ = true; // what follows refuses the song, not the machine
-        if (tracks_ < 1 || tracks_ > view_.max_tracks)
-            return fail("the machine takes 1 to " + std::to_string(view_.max_tracks) + " tracks, not " +
-                        std::to_string(tracks_));
-        if (!check_script_names() || !write_answers()) return false;
-        refused_ = false;
+        if (!write_answers()) return false;
 
         state_ = std::make_unique<ParameterState>(view_);
         clock_.playing = !options_.stopped;
@@ -190,6 +270,9 @@ private:
         std::printf("machine %s from %s: %d tracks, %d Hz, %d bpm, %d ticks per beat, %d samples per tick%s\n",
                     view_.name.c_str(), path.c_str(), tracks_, rate_, bpm_, tpb_, samples_per_tick_,
                     options_.short_table ? ", callback table ends at slot 47" : "");
+        std::printf("length: %d ticks, %s (%s)\n", ticks_,
+                    seconds_text(static_cast<double>(ticks_) * samples_per_tick_ / rate_).c_str(),
+                    length_reason_.c_str());
 
         MemoryReader reader(song_data_);
         machine_->init(options_.load.empty() ? nullptr : &reader);
@@ -212,11 +295,12 @@ private:
         for (const ScriptEvent &e : script_.events) {
             if (e.kind != EventKind::parameter) continue;
             ParameterAddress a;
-            std::string where = e.line > 0 ? "line " + std::to_string(e.line) + ": " : "";
-            if (!view_.find(e.name, &a)) return fail(where + "the machine has no parameter \"" + e.name + "\"");
+            const std::string from =
+                e.line > 0 ? where(script_name_, e.line) : "--param " + std::to_string(e.tick) + ":" + e.name + ": ";
+            if (!view_.find(e.name, &a)) return fail(from + "the machine has no parameter \"" + e.name + "\"");
             const ParameterInfo &p = view_.info(a);
             if (!p.in_range(e.value))
-                return fail(where + e.name + " takes " + std::to_string(p.minimum) + " to " +
+                return fail(from + e.name + " takes " + std::to_string(p.minimum) + " to " +
                             std::to_string(p.maximum) + ", not " + std::to_string(e.value));
         }
         return true;
@@ -345,8 +429,7 @@ private:
             }
             break;
         case EventKind::tracks:
-            if (e.value > view_.max_tracks) return fail(at + "at most " + std::to_string(view_.max_tracks) + " tracks");
-            tracks_ = e.value;
+            tracks_ = e.value; // in range: check_tracks saw it
             machine_->set_track_count(tracks_);
             say(at + "track count " + std::to_string(tracks_));
             after_ui_call();
@@ -368,26 +451,28 @@ private:
     bool play() {
         std::string error;
         WavWriter wav;
+        const long long total = static_cast<long long>(ticks_) * samples_per_tick_;
         bool writing = !options_.out.empty();
-        if (writing && !wav.open(options_.out, rate_, 2, options_.format, &error)) return fail(error);
+        if (writing && !wav.open(options_.out, rate_, 2, options_.format, static_cast<uint64_t>(total), &error))
+            return fail(error);
         // Sections of 16 ticks, longer ones past 32 sections.
         int section = options_.section_ticks;
         if (section <= 0) {
             section = 16;
             while (ticks_ > 32 * section) section *= 2;
         }
-        meters_ = std::make_unique<RenderMeters>(view_.max_tracks, section);
+        meters_ = std::make_unique<RenderMeters>(view_.max_tracks, section, rate_,
+                                                 format_is_integer(options_.format) ? format_bits(options_.format) : 0);
         RenderMeters &meters = *meters_;
 
-        const long long total = static_cast<long long>(ticks_) * samples_per_tick_;
-        const bool progress = options_.progress == 1 || (options_.progress < 0 && render_ && total > 60LL * rate_);
+        const bool show_progress = render_ && (options_.progress == 1 || (options_.progress < 0 && stderr_is_terminal()));
+        ProgressLine progress(show_progress, static_cast<uint64_t>(total), rate_, ticks_);
         std::vector<float> silence(2 * largest_block, 0.0f), output(2 * largest_block), feed(2 * largest_block),
             scaled(2 * largest_block);
         std::vector<std::vector<float>> intake(static_cast<size_t>(view_.max_tracks));
         std::vector<bool> fed(static_cast<size_t>(view_.max_tracks));
         size_t event = 0;
         long long frame = 0;
-        int last_percent = -1;
         if (!machine_->fields().global_values || !machine_->fields().track_values)
             say("the machine gives no value blocks: parameters are not delivered");
         for (clock_.tick = 0; clock_.tick < ticks_; ++clock_.tick) {
@@ -412,12 +497,19 @@ private:
                     if (fed[t]) meters.add_track(static_cast<int>(t), intake[t].data(), static_cast<size_t>(n));
                 std::fill(output.begin(), output.end(), 0.0f);
                 std::fill(silence.begin(), silence.end(), 0.0f);
-                if (machine_->work_stereo(silence.data(), output.data(), n, options_.work_mode)) ++signal_blocks_;
-                ++blocks_;
-                for (int i = 0; i < 2 * n; ++i) {
-                    if (!std::isfinite(output[i])) ++non_finite_;
-                    scaled[i] = static_cast<float>(output[i] / sample_scale);
+                // False means "no output": whatever the buffer holds, the
+                // block is silence, as every host plays it.
+                if (machine_->work_stereo(silence.data(), output.data(), n, options_.work_mode)) {
+                    ++signal_blocks_;
+                    for (int i = 0; i < 2 * n; ++i) {
+                        if (!std::isfinite(output[i])) ++non_finite_;
+                        scaled[i] = static_cast<float>(output[i] / sample_scale);
+                    }
+                } else {
+                    ++silent_blocks_;
+                    std::fill(scaled.begin(), scaled.begin() + 2 * n, 0.0f);
                 }
+                ++blocks_;
                 meters.add_master(clock_.tick, scaled.data(), static_cast<size_t>(n));
                 if (writing && !wav.write(scaled.data(), static_cast<size_t>(n)))
                     return fail("writing " + options_.out + " failed");
@@ -426,18 +518,12 @@ private:
             }
             if (loop_.run() > 0) print_ui_log();
             if (clock_.playing) ++clock_.position;
-            if (progress) {
-                int percent = static_cast<int>(100 * frame / std::max(1LL, total));
-                if (percent != last_percent) {
-                    std::fprintf(stderr, "\rrendering: tick %d of %d (%d%%)", clock_.tick + 1, ticks_, percent);
-                    last_percent = percent;
-                }
-            }
+            progress.update(static_cast<uint64_t>(frame), clock_.tick + 1);
         }
-        if (progress) std::fprintf(stderr, "\n");
+        progress.finish();
         if (writing && !wav.close(&error)) return fail(options_.out + ": " + error);
         frames_ = frame;
-        if (render_) summary_ = meters.summary(ticks_);
+        wrote_rf64_ = writing && wav.rf64();
         return true;
     }
 
@@ -467,27 +553,38 @@ private:
         machine_->destroy();
         machine_.reset();
         after_ui_call();
-        std::printf("%d ticks, %lld frames in %lld blocks (%lld with signal)", ticks_, frames_, blocks_,
-                    signal_blocks_);
+        std::printf("%d ticks, %lld frames in %lld blocks (%lld with signal, %lld answered silent and written as "
+                    "silence)",
+                    ticks_, frames_, blocks_, signal_blocks_, silent_blocks_);
         std::printf(", %d parameter change%s entered by the machine, %zu MIDI message%s sent",
                     host_->parameter_calls, host_->parameter_calls == 1 ? "" : "s", host_->midi_sent.size(),
                     host_->midi_sent.size() == 1 ? "" : "s");
         std::printf(", song position asked %d time%s\n", host_->position_calls, host_->position_calls == 1 ? "" : "s");
-        if (state_->dropped())
-            std::printf("%d value%s for tracks beyond the track count dropped\n", state_->dropped(),
-                        state_->dropped() == 1 ? "" : "s");
         if (non_finite_) ok = fail(std::to_string(non_finite_) + " output samples were not finite");
-        if (!options_.out.empty()) std::printf("wrote %s (32-bit float stereo, %d Hz)\n", options_.out.c_str(), rate_);
-        if (!summary_.empty()) std::printf("%s", summary_.c_str());
+        if (!options_.out.empty())
+            std::printf("wrote %s (%s stereo WAV%s, %d Hz)\n", options_.out.c_str(), format_name(options_.format),
+                        wrote_rf64_ ? " as RF64: over 4 GiB" : "", rate_);
+        if (render_ && meters_) {
+            std::printf("%s", meters_->summary(ticks_, aux_send_rows(aux_library_)).c_str());
+            std::string warning = meters_->clipping_warning(format_name(options_.format));
+            if (!warning.empty()) {
+                std::fflush(stdout);
+                std::fprintf(stderr, "%s", warning.c_str());
+            }
+        }
         return ok;
     }
 
     const Options &options_;
     bool render_;
+    bool trace_;
     bool refused_ = false; // start_machine failed on the song, not on the machine
     std::string host_dir_;
     Script script_;
+    std::string script_name_; // for messages: "song.txt:12: ..."
     std::string script_folder_;
+    std::string length_reason_;
+    std::string aux_library_; // the aux-bus library in the install folder
     int rate_ = 0, bpm_ = 0, tpb_ = 0, block_ = 0, ticks_ = 0, samples_per_tick_ = 0;
     int requested_tracks_ = -1, tracks_ = 0;
     std::vector<Input> inputs_;
@@ -507,8 +604,8 @@ private:
     std::unique_ptr<Machine> machine_;
     Timing timing_{};
 
-    long long frames_ = 0, blocks_ = 0, signal_blocks_ = 0, non_finite_ = 0;
-    std::string summary_;
+    long long frames_ = 0, blocks_ = 0, signal_blocks_ = 0, silent_blocks_ = 0, non_finite_ = 0;
+    bool wrote_rf64_ = false;
 };
 
 } // namespace
@@ -521,16 +618,34 @@ int run_session(const Options &options, bool render, const std::string &host_dir
 int print_info(const Options &options) {
     MachineLibrary library;
     std::string error;
-    if (!library.load(options.machine, &error)) {
-        std::fprintf(stderr, "corvane-host: %s\n", error.c_str());
-        return 1;
-    }
     DescriptionView view;
-    if (!view.read(library.description(), &error)) {
+    if (!library.load(options.machine, &error) || !view.read(library.description(), &error)) {
         std::fprintf(stderr, "corvane-host: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s", format_description(view).c_str());
+    // The machine says what its values mean (describe_value): an instance
+    // is created for that, given timing and the host's callbacks, and
+    // destroyed again without playing.
+    ParameterState state(view);
+    SongClock clock;
+    HostSide host(view, library.description(), state, clock, options.console_name);
+    Timing timing{126, 4, 44100, 5250, 0, 44100.0f / 5250};
+    void *object = library.create();
+    std::unique_ptr<Machine> machine;
+    if (object) {
+        machine = std::make_unique<Machine>(object);
+        machine->fields().timing = &timing;
+        machine->fields().callbacks = static_cast<HostCallbackTable *>(&host);
+    }
+    auto describe = [&](int index, int value) -> std::string {
+        const char *text = machine ? machine->describe_value(index, value) : nullptr;
+        return text ? text : "";
+    };
+    std::printf("%s", format_description(view, describe).c_str());
+    if (machine) machine->destroy();
+    MessageLoop loop;
+    loop.attach(library);
+    loop.run();
     return 0;
 }
 

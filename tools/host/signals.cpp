@@ -29,6 +29,7 @@ class WavSource : public InputSource {
 public:
     explicit WavSource(AudioData data) : data_(std::move(data)) {}
     bool natural_stereo() const override { return data_.channels == 2; }
+    size_t length() const override { return data_.frames(); }
     void fill(size_t first, int frames, bool stereo, float *out) override {
         const size_t have = data_.frames();
         const int ch = data_.channels;
@@ -56,10 +57,11 @@ enum class Kind { sine, noise, pulse, bass, pad, silence };
 
 class GeneratedSource : public InputSource {
 public:
-    GeneratedSource(Kind kind, double frequency, double gain, const SongTiming &timing)
-        : kind_(kind), frequency_(frequency), gain_(gain * full_scale), timing_(timing) {}
+    GeneratedSource(Kind kind, double frequency, double gain, const SongTiming &timing, unsigned seed)
+        : kind_(kind), frequency_(frequency), gain_(gain * full_scale), timing_(timing), seed_(seed) {}
 
     bool natural_stereo() const override { return kind_ == Kind::pad || kind_ == Kind::noise; }
+    size_t length() const override { return 0; }
 
     void fill(size_t first, int frames, bool stereo, float *out) override {
         for (int i = 0; i < frames; ++i) {
@@ -83,7 +85,7 @@ private:
         const double t = f / rate;
         switch (kind_) {
         case Kind::sine: return std::sin(2 * pi * frequency_ * t);
-        case Kind::noise: return noise_at(f, static_cast<uint64_t>(channel));
+        case Kind::noise: return noise_at(f, static_cast<uint64_t>(channel) + 16u * seed_);
         case Kind::silence: return 0.0;
         case Kind::pulse: {
             // Time since the last beat; the pitch falls from 3x to 1x.
@@ -123,6 +125,7 @@ private:
     double frequency_;
     double gain_;
     SongTiming timing_;
+    uint64_t seed_;
 };
 
 std::vector<std::string> split_colons(const std::string &s) {
@@ -137,7 +140,7 @@ std::vector<std::string> split_colons(const std::string &s) {
 }
 
 std::unique_ptr<InputSource> make_generator(const std::string &source_name, const SongTiming &timing,
-                                            std::string *error) {
+                                            std::string *error, unsigned seed) {
     std::vector<std::string> p = split_colons(source_name.substr(4));
     const std::string &kind = p[0];
     auto number = [&](size_t i, double fallback, double *out) {
@@ -191,7 +194,7 @@ std::unique_ptr<InputSource> make_generator(const std::string &source_name, cons
         *error = "\"" + source_name + "\": frequency outside 0 to half the sample rate";
         return nullptr;
     }
-    return std::make_unique<GeneratedSource>(k, frequency, db_to_gain(db), timing);
+    return std::make_unique<GeneratedSource>(k, frequency, db_to_gain(db), timing, seed);
 }
 
 bool is_absolute(const std::string &path) {
@@ -201,8 +204,8 @@ bool is_absolute(const std::string &path) {
 } // namespace
 
 std::unique_ptr<InputSource> make_source(const std::string &source_name, const std::string &base_folder,
-                                         const SongTiming &timing, std::string *error) {
-    if (source_name.rfind("gen:", 0) == 0) return make_generator(source_name, timing, error);
+                                         const SongTiming &timing, std::string *error, unsigned seed) {
+    if (source_name.rfind("gen:", 0) == 0) return make_generator(source_name, timing, error, seed);
     std::string path = source_name;
     if (!base_folder.empty() && !is_absolute(path)) path = base_folder + "/" + path;
     AudioData data;

@@ -5,7 +5,7 @@
 //
 // Generated kinds (levels in dBFS, the peak of the signal):
 //   gen:sine:FREQ[:DB]     sine, default -12 dB
-//   gen:noise[:DB]         white noise (the same every run), default -18 dB
+//   gen:noise[:DB]         white noise (the same every run for one seed), -18 dB
 //   gen:pulse[:FREQ[:DB]]  a drum-like hit on every beat: a falling-pitch
 //                          thump at FREQ (default 55 Hz) with a click, -6 dB
 //   gen:bass[:DB]          a bass line of eighth notes, -9 dB
@@ -34,15 +34,19 @@ public:
     virtual ~InputSource() = default;
     // True when the source has two channels of its own.
     virtual bool natural_stereo() const = 0;
+    // Frames of a file; 0 for a generated signal, which has no end.
+    virtual size_t length() const = 0;
     // Fills `frames` frames from song frame `first` into `out` (frames or
     // 2 x frames floats), +-32768 scale. Past the end: zeros.
     virtual void fill(size_t first, int frames, bool stereo, float *out) = 0;
 };
 
 // Builds the source named by `source_name` (a path or gen:...). Relative paths are
-// taken relative to `base_folder` when it is not empty. A WAV file whose
-// rate differs from the song's is refused.
+// taken relative to `base_folder` when it is not empty. A file whose rate
+// differs from the song's is refused. `seed` tells noise sources apart:
+// gen:noise with another seed is other noise (the host gives each input its
+// own).
 std::unique_ptr<InputSource> make_source(const std::string &source_name, const std::string &base_folder,
-                                         const SongTiming &timing, std::string *error);
+                                         const SongTiming &timing, std::string *error, unsigned seed = 0);
 
 } // namespace corvane::hostprog

@@ -32,8 +32,12 @@ std::vector<std::string> split(const std::string &text, char separator) {
     return parts;
 }
 
+// The script's name for messages ("song.txt"); empty: "line N: ".
+std::string script_name;
+
 bool fail(std::string *error, int line, const std::string &message) {
-    *error = line > 0 ? "line " + std::to_string(line) + ": " + message : message;
+    if (line <= 0) *error = message;
+    else *error = (script_name.empty() ? std::string("line ") : script_name + ":") + std::to_string(line) + ": " + message;
     return false;
 }
 
@@ -69,7 +73,7 @@ bool input_option(const std::string &word, InputDeclaration *in, std::string *me
         *message = "at needs a tick or \"never\", not \"" + value + "\"";
         return false;
     }
-    *message = "unknown input option \"" + word + "\"";
+    *message = "unknown key \"" + word + "\" (an input takes mono, stereo, amp=, track=, at=)";
     return false;
 }
 
@@ -81,7 +85,8 @@ bool song_setting(const std::string &word, SongSettings *s, std::string *message
     }
     std::string key = word.substr(0, eq);
     int value = 0;
-    if (!parse_int(word.substr(eq + 1), &value) || value <= 0) {
+    // The track count is checked against the machine's range later.
+    if (!parse_int(word.substr(eq + 1), &value) || (value <= 0 && key != "tracks")) {
         *message = "\"" + key + "\" needs a whole number above 0";
         return false;
     }
@@ -92,7 +97,7 @@ bool song_setting(const std::string &word, SongSettings *s, std::string *message
     else if (key == "ticks") s->ticks = value;
     else if (key == "block") s->block = value;
     else {
-        *message = "unknown song setting \"" + key + "\"";
+        *message = "unknown key \"" + key + "\" (the song line takes bpm, tpb, rate, tracks, ticks, block)";
         return false;
     }
     return true;
@@ -182,7 +187,8 @@ bool parse_item(const std::string &item, int tick, int line, ScriptEvent *out, s
         e.value = p[1] == "stereo";
     } else if (key == "tracks") {
         e.kind = EventKind::tracks;
-        if (!parse_int(value, &e.value) || e.value < 1) return fail(error, line, "tracks needs a count above 0");
+        // Checked against the machine's range when the song runs.
+        if (!parse_int(value, &e.value)) return fail(error, line, "tracks needs a whole number, not \"" + value + "\"");
     } else if (key == "save") {
         if (value.empty()) return fail(error, line, "save needs a file name");
         e.kind = EventKind::save;
@@ -197,7 +203,11 @@ bool parse_item(const std::string &item, int tick, int line, ScriptEvent *out, s
     return true;
 }
 
-bool parse_script(const std::string &text, Script *out, std::string *error) {
+bool parse_script(const std::string &text, Script *out, std::string *error, const std::string &name) {
+    script_name = name;
+    struct Forget {
+        ~Forget() { script_name.clear(); }
+    } forget;
     Script script;
     std::istringstream in(text);
     std::string raw;

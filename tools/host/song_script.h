@@ -82,9 +82,10 @@ struct Script {
     void add(const ScriptEvent &e); // keeps the order
 };
 
-// Parses a whole script. On error `error` reads "line N: ..." and false is
-// returned. Relative source paths are kept as written.
-bool parse_script(const std::string &text, Script *out, std::string *error);
+// Parses a whole script. On error `error` reads "NAME:N: ..." ("line N: ..."
+// without a name) and false is returned. Relative source paths are kept as
+// written.
+bool parse_script(const std::string &text, Script *out, std::string *error, const std::string &name = "");
 
 // One item as a script line or --param writes it ("3.Level=5000", "stop").
 bool parse_item(const std::string &item, int tick, int line, ScriptEvent *out, std::string *error);

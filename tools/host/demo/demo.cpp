@@ -1,5 +1,6 @@
 #include "demo/demo.h"
 
+#include "host_environment.h"
 #include "session.h"
 #include "signals.h"
 #include "song_script.h"
@@ -39,7 +40,7 @@ bool write_source(const std::string &source_name, const std::string &path, const
     std::unique_ptr<InputSource> source = make_source(source_name, "", timing, error);
     if (!source) return false;
     WavWriter wav;
-    if (!wav.open(path, timing.rate, channels, format, error)) return false;
+    if (!wav.open(path, timing.rate, channels, format, frames, error)) return false;
     std::vector<float> block(2 * 4096);
     for (size_t done = 0; done < frames;) {
         int n = static_cast<int>(std::min<size_t>(4096, frames - done));
@@ -59,7 +60,7 @@ int run_demo(const Options &options, const std::string &default_machine, const s
     namespace fs = std::filesystem;
     std::string error;
     Script script;
-    if (!parse_script(demo_song, &script, &error)) {
+    if (!parse_script(demo_song, &script, &error, "demo-song.txt")) {
         std::fprintf(stderr, "corvane-host: demo song: %s\n", error.c_str());
         return 2;
     }
@@ -74,13 +75,29 @@ int run_demo(const Options &options, const std::string &default_machine, const s
                      ec.message().c_str());
         return 2;
     }
+    // What the song is: the script's opening comment, then the legend of
+    // its sections (the "# Section" lines).
+    std::istringstream lines(demo_song);
+    std::string line;
+    std::vector<std::string> legend;
+    bool opening = true;
+    while (std::getline(lines, line)) {
+        if (line.rfind("# Section", 0) == 0) legend.push_back(line.substr(2));
+        else if (opening && line.rfind("#", 0) == 0 && line.find("\"# Section\"") == std::string::npos)
+            std::printf("%s\n", line.size() > 2 ? line.c_str() + 2 : "");
+        else if (line.rfind("#", 0) != 0)
+            opening = false;
+    }
+    std::printf("sections of the demo:\n");
+    for (const std::string &l : legend) std::printf("  %s\n", l.c_str());
+
     for (const DemoSource &s : demo_sources) {
         std::string path = (out / s.file).string();
         if (!write_source(s.generator, path, timing, frames, s.format, s.channels, &error)) {
             std::fprintf(stderr, "corvane-host: %s\n", error.c_str());
             return 2;
         }
-        std::printf("wrote %s (%s)\n", path.c_str(), s.generator);
+        if (options.verbose) std::printf("wrote %s (%s)\n", path.c_str(), s.generator);
     }
     std::string script_path = (out / "demo-song.txt").string();
     {
@@ -91,21 +108,23 @@ int run_demo(const Options &options, const std::string &default_machine, const s
             return 2;
         }
     }
-    std::printf("wrote %s\n", script_path.c_str());
+    std::printf("sources and the song script written to %s\n", out.string().c_str());
 
     Options render = options;
     render.command = "render";
     render.machine = options.machine.empty() ? default_machine : options.machine;
     render.script = script_path;
     if (render.out.empty()) render.out = (out / "mix.wav").string();
-    const int result = run_session(render, true, host_dir);
-    // The legend of the sections, from the script's "# Section" lines.
-    std::printf("sections of the demo:\n");
-    std::istringstream lines(demo_song);
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.rfind("# Section", 0) == 0) std::printf("  %s\n", line.c_str() + 2);
-    return result;
+#if !defined(_WIN32)
+    // The aux send is heard through the aux-bus stand-in: an install folder
+    // beside the mix holds it, and the editor of "Connect aux 1 left..." and
+    // "...right" (the song's commands 2 and 3) picks channels 1 and 2.
+    // Natively only: under Windows an install folder writes "BuzzPath" into
+    // the user's real registry.
+    if (render.install_folder.empty()) render.install_folder = (out / "host").string();
+    if (get_environment("CORVANE_AUXBUS_PICK").empty()) set_environment("CORVANE_AUXBUS_PICK", "1,2");
+#endif
+    return run_session(render, true, host_dir);
 }
 
 int generate_source(const Options &options) {
@@ -121,6 +140,11 @@ int generate_source(const Options &options) {
     }
     int channels = probe->natural_stereo() ? 2 : 1;
     size_t frames = static_cast<size_t>(options.seconds * timing.rate);
+    if (options.out == "-") {
+        std::fprintf(stderr, "corvane-host: the file cannot go to standard output (a WAV header is finished after "
+                             "the samples); give a file name\n");
+        return 2;
+    }
     if (!write_source(options.target, options.out, timing, frames, options.format, channels, &error)) {
         std::fprintf(stderr, "corvane-host: %s\n", error.c_str());
         return 2;

@@ -4,6 +4,7 @@
 #include "auxbus_stand_in.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@ std::atomic<int32_t> next_call{0};
 
 int32_t pick = -1;
 bool pick_set = false;
+int editor_calls = 0; // AB_ShowEditor calls so far: the index into a pick list
 
 // Connections the bus knows (made by AB_ShowEditor with a channel, or by
 // AB_ConnectInput), so that AB_StandInDrop can call their callbacks.
@@ -83,10 +85,22 @@ AuxBusStandInCall make_call(const char *entry) {
     return c;
 }
 
+// The id the editor answers: the pick set by the test, else entry
+// `editor_calls` of the list in CORVANE_AUXBUS_PICK (the last one once the
+// list is used up), else -1.
 int32_t current_pick() {
     if (pick_set) return pick;
     const char *text = std::getenv("CORVANE_AUXBUS_PICK");
-    return text && *text ? static_cast<int32_t>(std::strtol(text, nullptr, 10)) : -1;
+    if (!text || !*text) return -1;
+    long id = std::strtol(text, nullptr, 10);
+    const char *at = text;
+    for (int i = 0; i < editor_calls; ++i) {
+        const char *comma = std::strchr(at, ',');
+        if (!comma) break;
+        at = comma + 1;
+        id = std::strtol(at, nullptr, 10);
+    }
+    return static_cast<int32_t>(id);
 }
 
 } // namespace
@@ -96,6 +110,7 @@ STAND_IN_EXPORT void AB_ShowEditor(int32_t *channel_id, int32_t *, const char *n
     AuxBusStandInCall c = make_call("AB_ShowEditor");
     c.channel_id = channel_id ? *channel_id : -1;
     c.answer = current_pick();
+    ++editor_calls;
     c.connection = connection;
     copy_text(c.name, sizeof c.name, name);
     if (channel_id) *channel_id = c.answer;
@@ -117,8 +132,22 @@ STAND_IN_EXPORT void AB_Send(int32_t channel_id, const float *samples, int32_t f
     c.channel_id = channel_id;
     c.frames = frames;
     c.samples_null = samples ? 0 : 1;
-    if (samples)
-        for (int32_t i = 0; i < frames; ++i) c.sample_sum += samples[i];
+    AuxBusStandInLevel *level = channel_id >= 0 && channel_id < AUXBUS_STAND_IN_LEVEL_CHANNELS && frames > 0
+                                    ? &call_log.levels[channel_id]
+                                    : nullptr;
+    if (samples) {
+        for (int32_t i = 0; i < frames; ++i) {
+            c.sample_sum += samples[i];
+            if (level) {
+                double v = samples[i];
+                level->sum_squares += v * v;
+                if (std::fabs(v) > level->peak) level->peak = std::fabs(v);
+            }
+        }
+        if (level) level->frames += frames;
+    } else if (level) {
+        level->silent += frames;
+    }
     record(c);
 }
 
@@ -136,9 +165,11 @@ STAND_IN_EXPORT void AB_StandInReset() {
     next_call.store(0, std::memory_order_release);
     __atomic_store_n(&call_log.count, 0, __ATOMIC_RELEASE);
     __atomic_store_n(&call_log.overflow, 0, __ATOMIC_RELEASE);
+    std::memset(call_log.levels, 0, sizeof call_log.levels);
     connection_count = 0;
     pick = -1;
     pick_set = false;
+    editor_calls = 0;
 }
 
 STAND_IN_EXPORT void AB_StandInSetPick(int32_t channel_id) {

@@ -5,7 +5,9 @@
 //   AB_StandInCalls()   the log of every call since load or the last reset
 //   AB_StandInReset()   forget the log and every connection
 //   AB_StandInSetPick() the channel id AB_ShowEditor answers (overrides the
-//                       environment variable CORVANE_AUXBUS_PICK; -1 at start)
+//                       environment variable CORVANE_AUXBUS_PICK; -1 at start).
+//                       CORVANE_AUXBUS_PICK may list ids ("1,2"): successive
+//                       editor calls take them in turn, the last one stays
 //   AB_StandInDrop(id)  drop every connection on channel `id`: their callbacks
 //                       run, as when the bus loses a channel; returns how many
 // Every call is also appended to the file named by CORVANE_AUXBUS_LOG, one
@@ -31,10 +33,21 @@ struct AuxBusStandInCall {
     char name[64];        // AB_ShowEditor, AB_ConnectInput: the connection name (cut to fit)
 };
 
+// What reached channels 0 to 15 through AB_Send, in sample units (full
+// scale 32768), counted for every call, beyond the call log's capacity too.
+#define AUXBUS_STAND_IN_LEVEL_CHANNELS 16
+struct AuxBusStandInLevel {
+    int64_t frames;     // frames sent with samples (null blocks count as silence below)
+    int64_t silent;     // frames sent as null (a silent block)
+    double sum_squares; // of every sample sent
+    double peak;        // largest magnitude sent
+};
+
 struct AuxBusStandInLog {
     int32_t count;    // calls recorded in `calls`
     int32_t overflow; // calls beyond the capacity, counted only
     struct AuxBusStandInCall calls[AUXBUS_STAND_IN_MAX_CALLS];
+    struct AuxBusStandInLevel levels[AUXBUS_STAND_IN_LEVEL_CHANNELS];
 };
 
 typedef const struct AuxBusStandInLog *(*AuxBusStandInCallsFunction)(void);
