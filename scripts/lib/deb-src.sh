@@ -8,6 +8,9 @@
 # deb_src_tree to its tree (DIR/PACKAGE-VERSION); messages start with TAG.
 # When apt knows no source for PACKAGE it adds a deb-src entry for the
 # configured Debian archives (root only) and refreshes the package lists.
+# When a version's Debian packaging cannot be fetched but its original
+# source tarball came, that tarball is unpacked instead (the packaging holds
+# no code these builds use, only patches when there are any).
 #
 #   deb_src_require_tools TAG PACKAGES TOOL...
 #
@@ -71,6 +74,15 @@ deb_src_fetch() {
         return 1
       fi
       return 0
+    fi
+    local orig
+    orig=$(find "$dir" -maxdepth 1 -name "${package}_*.orig.tar.*" | head -n 1)
+    if [ -n "$orig" ] && tar -xf "$orig" -C "$dir" 2>>"$dir/source.log"; then
+      deb_src_tree=$(find "$dir" -maxdepth 1 -type d -name "$package-*" | head -n 1)
+      if [ -n "$deb_src_tree" ]; then
+        echo "$tag: the Debian packaging of $package $version could not be fetched; building its original source" >&2
+        return 0
+      fi
     fi
     rm -rf "$dir/$package"[-_]*
   done

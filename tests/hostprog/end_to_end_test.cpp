@@ -362,6 +362,7 @@ TEST_F(HostProgram, InfoSaysWhatTheValuesMean) {
     EXPECT_TRUE(contains(values_of("glob ", "Master"), "15000 = \"24.00 dB\"")) << r.output;
     EXPECT_TRUE(contains(values_of("track", "Level"), "0 = \"-inf dB\"")) << values_of("track", "Level");
     EXPECT_TRUE(contains(values_of("track", "Level"), "15000 = \"6.02 dB\""));
+    EXPECT_TRUE(contains(values_of("track", "Aux1"), "24576 = \"0.00 dB\"")) << values_of("track", "Aux1");
     EXPECT_TRUE(contains(values_of("track", "EqLo"), "0 = \"-32.00 dB\""));
     EXPECT_TRUE(contains(values_of("track", "EqLo"), "128 = \"32.00 dB\""));
     EXPECT_TRUE(contains(values_of("track", "Mode"), "0 = \"Normal\" (default), 1 = \"Mute\", 2 = \"Solo\""))

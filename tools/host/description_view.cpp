@@ -1,7 +1,9 @@
 #include "description_view.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 namespace corvane::hostprog {
 namespace {
@@ -136,6 +138,39 @@ std::string DescriptionView::display_name(const ParameterAddress &a) const {
     return std::to_string(a.track) + "." + base;
 }
 
+namespace {
+
+// The decibels of a text like "-6.02 dB"; false for any other text. A
+// text with a minus sign counts as below 0 dB ("-0.00 dB" is a hair under).
+bool decibels(const std::string &text, double *db) {
+    char *end = nullptr;
+    *db = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || std::string(end) != " dB") return false;
+    if (!text.empty() && text[0] == '-' && *db >= 0) *db = -1e-9;
+    return true;
+}
+
+// The smallest value that the machine describes as 0 dB or more, when the
+// texts of the range are decibels rising through 0 dB (a level's unity
+// point); -1 otherwise. The texts are taken as monotonic.
+int unity_value(const ParameterInfo &p, int index, const DescribeValue &describe) {
+    double low = 0, high = 0;
+    int lo = p.minimum, hi = p.maximum;
+    const bool low_is_silence = describe(index, lo) == "-inf dB";
+    if (low_is_silence) ++lo;
+    if (lo >= hi || !decibels(describe(index, lo), &low) || !decibels(describe(index, hi), &high)) return -1;
+    if (!(low < 0 && high >= 0)) return -1;
+    while (lo + 1 < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        double db = 0;
+        if (!decibels(describe(index, mid), &db)) return -1;
+        (db >= 0 ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+} // namespace
+
 std::string value_meanings(const ParameterInfo &p, int index, const DescribeValue &describe) {
     if (!describe) return {};
     std::vector<int> values;
@@ -146,6 +181,11 @@ std::string value_meanings(const ParameterInfo &p, int index, const DescribeValu
         values = {p.minimum, p.default_value, p.maximum};
         if (p.default_value <= p.minimum || p.default_value >= p.maximum) values = {p.minimum, p.maximum};
         if (p.default_value < p.minimum || p.default_value > p.maximum) values.insert(values.begin() + 1, p.default_value);
+        const int unity = unity_value(p, index, describe);
+        if (unity >= 0 && unity != p.default_value) {
+            values.push_back(unity);
+            std::sort(values.begin(), values.end());
+        }
     }
     std::string out;
     bool any = false;

@@ -3,6 +3,7 @@
 #include "answer_plan.h"
 #include "aux_levels.h"
 #include "description_view.h"
+#include "dialog_answers.h"
 #include "host_environment.h"
 #include "host_side.h"
 #include "machine_library.h"
@@ -13,6 +14,9 @@
 #include "song_checks.h"
 #include "song_data.h"
 #include "ui_log.h"
+#if defined(_WIN32)
+#include "win32/dialog_answerer_win32.h"
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -194,9 +198,9 @@ private:
         pending_records_ = restored_input_count(song_data_);
         std::vector<InputDeclaration> declared;
         for (const Input &in : inputs_) declared.push_back(in.declared);
-        for (int track : plan_track_answers(declared, script_.events, ticks_, tracks_, pending_records_))
-            answers.emplace_back("inputs", std::to_string(track));
+        const std::vector<int> tracks = plan_track_answers(declared, script_.events, ticks_, tracks_, pending_records_);
 #if !defined(_WIN32)
+        for (int track : tracks) answers.emplace_back("inputs", std::to_string(track));
         std::string error;
         if (!answers.empty() || !options_.ui_script.empty()) {
             std::string written;
@@ -204,7 +208,12 @@ private:
         }
         ui_log_.open(options_.ui_log);
 #else
+        // The real Inputs dialog comes up: the host answers it (dialog_answers.h).
         if (!answers.empty()) say("note: scripted dialog answers apply to the native stand-ins only");
+        for (int track : tracks) dialog_answers_.expect(track);
+        answerer_ = std::make_unique<DialogAnswerer>(dialog_answers_, [this](const std::string &line) {
+            say("tick " + std::to_string(clock_.tick) + ": " + line);
+        });
 #endif
         return true;
     }
@@ -553,6 +562,9 @@ private:
         machine_->destroy();
         machine_.reset();
         after_ui_call();
+#if defined(_WIN32)
+        answerer_.reset();
+#endif
         std::printf("%d ticks, %lld frames in %lld blocks (%lld with signal, %lld answered silent and written as "
                     "silence)",
                     ticks_, frames_, blocks_, signal_blocks_, silent_blocks_);
@@ -593,6 +605,10 @@ private:
     int pending_records_ = 0; // restored inputs the next connections adopt
     std::unique_ptr<RenderMeters> meters_;
     UiLog ui_log_;
+    DialogAnswers dialog_answers_;
+#if defined(_WIN32)
+    std::unique_ptr<DialogAnswerer> answerer_;
+#endif
 
     MachineLibrary library_;
     MessageLoop loop_;

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Cross-builds corvane-host's audio libraries for 32-bit Windows from
+# Debian's own source packages and installs them into DEST (DEST/include,
+# DEST/lib): libsndfile without external codecs (WAV, AIFF, RF64 and the
+# other formats it reads by itself; no FLAC, Vorbis, Opus or MPEG) and
+# libebur128. Static libraries only, with the same compiler and number
+# flags as the DLL.
+#
+#   scripts/build-host-libs-mingw.sh DEST
+#
+# Needs root the first time on a machine (a deb-src entry and the package
+# lists, see scripts/lib/deb-src.sh). Nothing is kept outside DEST.
+set -euo pipefail
+
+if [ $# -ne 1 ]; then
+  echo "usage: $0 DEST" >&2
+  exit 2
+fi
+dest=$(mkdir -p "$1" && cd "$1" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+toolchain=$root/cmake/mingw-i686.cmake
+. "$root/scripts/lib/deb-src.sh"
+tag=build-host-libs-mingw
+
+deb_src_require_tools $tag "gcc-mingw-w64-i686-posix, cmake, dpkg-dev" i686-w64-mingw32-gcc-posix cmake dpkg-source
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-host-libs.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+flags="-O2 $deb_src_number_flags"
+
+# build PACKAGE CMAKE-OPTIONS...: fetch, configure, build and install one.
+build() {
+  local package=$1
+  shift
+  mkdir -p "$work/$package"
+  deb_src_fetch $tag "$package" "$work/$package" || exit 1
+  local src=$deb_src_tree
+  if [ ! -f "$src/CMakeLists.txt" ]; then
+    echo "$tag: apt-get source gave no $package tree with a CMakeLists.txt" >&2
+    exit 1
+  fi
+  cmake -S "$src" -B "$work/$package/build" -G "Unix Makefiles" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="$flags" \
+    -DCMAKE_INSTALL_PREFIX="$dest" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
+    "$@" >"$work/$package/configure.log" 2>&1 || {
+    cat "$work/$package/configure.log" >&2
+    exit 1
+  }
+  cmake --build "$work/$package/build" -j "$(nproc)" >"$work/$package/build.log" 2>&1 || {
+    tail -n 60 "$work/$package/build.log" >&2
+    exit 1
+  }
+  cmake --install "$work/$package/build" >/dev/null
+  echo "$tag: $(basename "$src") installed into $dest"
+}
+
+build libsndfile -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
+  -DENABLE_CPACK=OFF -DENABLE_PACKAGE_CONFIG=OFF -DINSTALL_PKGCONFIG_MODULE=OFF -DINSTALL_MANPAGES=OFF \
+  -DENABLE_STATIC_RUNTIME=ON
+build libebur128
+
+for lib in libsndfile.a libebur128.a; do
+  [ -f "$dest/lib/$lib" ] || {
+    echo "$tag: no $lib installed" >&2
+    exit 1
+  }
+done
