@@ -56,7 +56,9 @@ if(CORVANE_WINDOWS)
 
   # GoogleTest from Debian's sources, built with the cross compiler.
   if(CORVANE_TESTS)
-    # (GoogleTest 1.12 defines the GTest:: aliases itself.)
+    # (GoogleTest 1.12 defines the GTest:: aliases itself.) Not part of the
+    # release package.
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
     foreach(lib gtest gtest_main gmock)
       if(NOT TARGET GTest::${lib})
