@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: builds the native machine and corvane-host (installing what
 # is missing, as root), then lets corvane-host load the native machine
-# library, print its description and render the demo song into build/demo.
+# library, print the demo song, its sections and its levels, and render it
+# into build/demo.
 #   scripts/demo.sh [extra corvane-host demo options]
 set -euo pipefail
 

@@ -2,11 +2,12 @@
 # Installs what the builds and tests need on Debian 12, with apt-get (root).
 #   scripts/install-deps.sh [native] [fuzz] [win32]     (no argument: all)
 #  native  compilers, CMake, GoogleTest, Google Benchmark, zlib, libpng,
-#          libsndfile (the native machine, corvane-host, tests, benchmarks)
+#          libsndfile, libebur128, CLI11 (the native machine, corvane-host,
+#          tests, benchmarks)
 #  fuzz    clang with libFuzzer and lld
 #  win32   the mingw-w64 i686 cross compilers, the mingw zlib, dpkg-dev (the
-#          libpng source package), wine (32-bit), Xvfb, clang and lld (the
-#          MSVC-mode test host)
+#          libpng, libsndfile and libebur128 source packages), CLI11 (header
+#          only), wine (32-bit), Xvfb, clang and lld (the MSVC-mode test host)
 # Packages already installed are not fetched again; with everything in
 # place nothing is done.
 set -euo pipefail
@@ -20,14 +21,14 @@ for group in "${groups[@]}"; do
   case "$group" in
   native)
     packages+=(build-essential cmake pkg-config libgtest-dev googletest libbenchmark-dev
-               zlib1g-dev libpng-dev libsndfile1-dev)
+               zlib1g-dev libpng-dev libsndfile1-dev libebur128-dev libcli11-dev)
     ;;
   fuzz)
     packages+=(clang lld libclang-rt-14-dev)
     ;;
   win32)
     packages+=(cmake g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix libz-mingw-w64-dev
-               binutils-mingw-w64-i686 dpkg-dev googletest clang lld xvfb xauth wine wine32:i386)
+               binutils-mingw-w64-i686 dpkg-dev googletest libcli11-dev clang lld xvfb xauth wine wine32:i386)
     need_i386=true
     ;;
   *)
