@@ -2,9 +2,13 @@
 // passes, and each single fault put into it is reported.
 #include "check.h"
 #include "commands.h"
+#include "skin_references.h"
 #include "skintool_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 #include <cstdio>
 
@@ -109,7 +113,7 @@ const Fault faults[] = {
     {"TrackWidthZero", [] { return edited("type=track width=20", "type=track width=0"); },
      "the skin does not load: the track object is missing or has width 0"},
     {"UnparsableDescription", [] { return edited("(skin", "(skin (unclosed"); },
-     "gfxindex.cfg cannot be parsed"},
+     "gfxindex.cfg cannot be parsed: line 1: this \"(\" is never closed"},
 };
 
 class SkinCheckFault : public ::testing::TestWithParam<Fault> {};
@@ -139,6 +143,55 @@ TEST(SkinCheck, ContainerFaultsAreReported)
     std::fclose(f);
     EXPECT_EQ(joined(skintool::check_skin(text).problems),
               text + " is neither a directory nor a ZIP file with members\nno gfxindex.cfg in the skin\n");
+}
+
+TEST(SkinCheck, UnbalancedParenthesisIsFoundWithItsLine)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"(skin\n  (gfx name=a)\n)\n", ""},
+        {"(skin\n  (gfx name=a))\n)\n", "line 3: a \")\" without its \"(\""},
+        {"(skin\n  (gfx name=a\n  (img src=x.tga\n", "line 3: this \"(\" is never closed (3 are open at the end)"},
+        // A "(" inside a quoted value counts: the last ")" closes the gfx
+        // node, and the root stays open.
+        {"(skin\n  (gfx name=\"a (b\")\n)\n", "line 1: this \"(\" is never closed"},
+    };
+    for (const auto &c : cases) {
+        std::string text = c.first;
+        EXPECT_EQ(skintool::unbalanced_parenthesis(std::vector<uint8_t>(text.begin(), text.end())), c.second) << text;
+    }
+}
+
+// A damaged archive: its root cause comes once, first, then what it lost.
+TEST(SkinCheck, DamagedArchiveNamesItsRootCauseFirst)
+{
+    auto dir = testing::fresh_folder();
+    std::string good = TestSkin::good().write_zip(dir);
+    std::ifstream in(good, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 400u);
+    struct Case {
+        const char *what;
+        std::vector<char> bytes;
+        const char *cause;
+    };
+    std::vector<char> cut_end(bytes.begin(), bytes.end() - 30);
+    // 200 bytes lost inside the members: the end record still points where
+    // the directory was.
+    std::vector<char> cut_middle(bytes.begin(), bytes.begin() + 100);
+    cut_middle.insert(cut_middle.end(), bytes.begin() + 300, bytes.end());
+    const Case cases[] = {
+        {"end cut off", cut_end, "the archive is truncated: its end record is missing"},
+        {"bytes lost in the middle", cut_middle, "the archive is truncated: its central directory ends past the file"},
+    };
+    for (const Case &c : cases) {
+        std::string path = (dir / "damaged.gfx").string();
+        std::ofstream(path, std::ios::binary).write(c.bytes.data(), std::streamsize(c.bytes.size()));
+        std::vector<std::string> problems = skintool::check_skin(path).problems;
+        ASSERT_FALSE(problems.empty()) << c.what;
+        EXPECT_EQ(problems[0].rfind(c.cause, 0), 0u) << c.what << ": " << joined(problems);
+        EXPECT_EQ(joined(problems).find("the archive is", 5), std::string::npos) << c.what << ": once";
+    }
+    EXPECT_TRUE(skintool::check_skin(good).problems.empty());
 }
 
 // The command's exit code: 0 for a skin without problems, 1 with any, 2

@@ -1,5 +1,6 @@
 // corvane-skin sheet: the PNG it writes decodes with the console's own
 // decoder, has the reported size and shows the frames' pixels.
+#include "commands.h"
 #include "sheet.h"
 #include "skintool_fixture.h"
 
@@ -78,6 +79,24 @@ TEST(SkinSheet, SkinThatDoesNotLoadWritesNothing)
     EXPECT_FALSE(skintool::write_sheet(path, out, info, error));
     EXPECT_NE(error.find("does not load"), std::string::npos) << error;
     EXPECT_EQ(std::fopen(out.c_str(), "rb"), nullptr);
+}
+
+TEST(SkinSheet, DamagedSkinWarnsAndFailsButStillDraws)
+{
+    auto dir = testing::fresh_folder();
+    std::string path = testing::TestSkin::good().edit(" (img src=knob1.tga)", "").write_zip(dir);
+    std::string out = (dir / "sheet.png").string();
+    std::FILE *stdout_file = std::tmpfile(), *stderr_file = std::tmpfile();
+    ASSERT_TRUE(stdout_file && stderr_file);
+    EXPECT_EQ(skintool::run_sheet({path, out}, stdout_file, stderr_file), 1);
+    std::rewind(stderr_file);
+    char line[512] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, stderr_file), nullptr);
+    EXPECT_NE(std::string(line).find("corvane-skin: warning: graphic knob (knob) has 1 frame"), std::string::npos)
+        << line;
+    std::fclose(stdout_file);
+    std::fclose(stderr_file);
+    EXPECT_TRUE(decode_file(out).has_image());
 }
 
 } // namespace

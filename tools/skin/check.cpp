@@ -1,5 +1,6 @@
 #include "check.h"
 
+#include "archive_damage.h"
 #include "commands.h"
 #include "skin_references.h"
 
@@ -125,6 +126,12 @@ public:
         line("skin " + path_ + (directory ? " (directory)" : " (ZIP file)"));
         if (!directory && zip && (!zip->zip() || zip->zip()->entries().empty()))
             problem(path_ + " is neither a directory nor a ZIP file with members");
+        // The root cause first, once: the members it lost follow.
+        if (!directory) {
+            std::string damage = zip_damage(path_);
+            if (!damage.empty())
+                problem(damage);
+        }
         if (!archive->exists("gfxindex.cfg")) {
             problem("no gfxindex.cfg in the skin");
             return std::move(report_);
@@ -136,7 +143,7 @@ public:
         }
         refs_ = read_references(*index);
         if (!refs_.parsed)
-            problem("gfxindex.cfg cannot be parsed (unbalanced parentheses or no root node)");
+            problem("gfxindex.cfg cannot be parsed: " + refs_.parse_error);
 
         std::unique_ptr<SkinDescription> skin =
             load_skin_description(path_.c_str(), collect_message, &messages_);

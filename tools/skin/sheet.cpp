@@ -1,5 +1,6 @@
 #include "sheet.h"
 
+#include "check.h"
 #include "commands.h"
 
 #include "font.h"
@@ -234,13 +235,23 @@ int run_sheet(const Arguments &arguments, std::FILE *out, std::FILE *err)
     }
     SheetInfo info;
     std::string error;
+    // A damaged skin still gets its sheet (it shows what is left), with a
+    // warning and a failing exit code.
+    const SkinReport report = check_skin(arguments[0]);
+    constexpr size_t shown = 5;
+    for (size_t i = 0; i < report.problems.size() && i < shown; ++i)
+        std::fprintf(err, "corvane-skin: warning: %s\n", report.problems[i].c_str());
+    if (report.problems.size() > shown)
+        std::fprintf(err, "corvane-skin: warning: %u more problems (corvane-skin check %s lists them all)\n",
+                     unsigned(report.problems.size() - shown), arguments[0].c_str());
     if (!write_sheet(arguments[0], arguments[1], info, error)) {
         std::fprintf(err, "corvane-skin: %s\n", error.c_str());
         return 1;
     }
-    std::fprintf(out, "sheet %s: %dx%d pixels, %u graphics, %u frames\n", arguments[1].c_str(), info.width,
-                 info.height, unsigned(info.graphics), unsigned(info.frames));
-    return 0;
+    std::fprintf(out, "sheet %s: %dx%d pixels, %u graphics, %u frames%s\n", arguments[1].c_str(), info.width,
+                 info.height, unsigned(info.graphics), unsigned(info.frames),
+                 report.problems.empty() ? "" : " (the skin has problems: see the warnings)");
+    return report.problems.empty() ? 0 : 1;
 }
 
 } // namespace corvane::skintool

@@ -77,13 +77,38 @@ bool SkinReferences::has_background(const std::string &object) const
     return std::find(backgrounds.begin(), backgrounds.end(), object) != backgrounds.end();
 }
 
+std::string unbalanced_parenthesis(const std::vector<uint8_t> &text)
+{
+    std::vector<int> open;  // lines of the "(" not closed yet
+    int line = 1;
+    for (uint8_t c : text) {
+        if (c == '\n')
+            ++line;
+        else if (c == '(')
+            open.push_back(line);
+        else if (c == ')') {
+            if (open.empty())
+                return "line " + std::to_string(line) + ": a \")\" without its \"(\"";
+            open.pop_back();
+        }
+    }
+    if (open.empty())
+        return {};
+    return "line " + std::to_string(open.back()) + ": this \"(\" is never closed" +
+           (open.size() > 1 ? " (" + std::to_string(open.size()) + " are open at the end)" : "");
+}
+
 SkinReferences read_references(const std::vector<uint8_t> &index)
 {
     SkinReferences refs;
     ConfigText text = make_config_text(index.data(), index.size());
     std::optional<ConfigNode> root = parse_root(text);
-    if (!root)
+    if (!root) {
+        refs.parse_error = unbalanced_parenthesis(index);
+        if (refs.parse_error.empty())
+            refs.parse_error = "the text does not start with \"(\" (no root node)";
         return refs;
+    }
     refs.parsed = true;
     for (int32_t i = 0; i < root->child_count; ++i) {
         std::optional<ConfigNode> node = child(*root, i);

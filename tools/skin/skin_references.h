@@ -25,6 +25,7 @@ struct ControlReference {
 
 struct SkinReferences {
     bool parsed = false;
+    std::string parse_error;  // when not parsed: "line 12: this \"(\" is never closed", ...
     std::vector<FileReference> files;
     std::vector<ControlReference> controls;
     std::vector<std::string> graphics;     // declared graphic names, in order
@@ -36,5 +37,10 @@ struct SkinReferences {
 };
 
 SkinReferences read_references(const std::vector<uint8_t> &index);
+
+// Why a configuration text does not parse, with the line: the first ")"
+// without its "(", else the last "(" left open; parentheses count inside
+// quoted values too, as the reader counts them. Empty when they balance.
+std::string unbalanced_parenthesis(const std::vector<uint8_t> &text);
 
 } // namespace corvane::skintool
