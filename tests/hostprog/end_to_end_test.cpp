@@ -399,6 +399,38 @@ TEST_F(HostProgram, ClippingIsCountedAndLoudnessMeasured) {
     EXPECT_TRUE(contains(line_of(r.output, "master true peak"), "L 6.0")) << r.output;
 }
 
+TEST_F(HostProgram, TheSummaryShowsWhatEachTrackContributesToTheMix) {
+    // Track 1 is muted: it is fed, but contributes nothing; track 0 alone
+    // makes the mix. The copies that measure this ask nobody: the machine
+    // shows the Inputs dialog twice, once per real connection.
+    const std::string song = " --tracks 3 --ticks 8 --input a:gen:sine:440:-6:track=0 --input b:gen:sine:1000:-12:track=1"
+                             " --param 0:1.Mode=1 --param 0:0.Level=5000";
+    HostRun r = run_host("render " + machine() + " --out " + path("m.wav") + " --verbose --save " + path("s.bin") + song);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    size_t questions = 0;
+    for (size_t at = r.output.find("inputs \"Inputs"); at != std::string::npos; at = r.output.find("inputs \"Inputs", at + 1))
+        ++questions;
+    EXPECT_EQ(questions, 2u) << r.output;
+    auto rows_after = [](const std::string &text, const std::string &heading) {
+        size_t at = text.find(heading);
+        return at == std::string::npos ? std::string() : text.substr(at);
+    };
+    const std::string mix = rows_after(r.output, " in the mix ");
+    ASSERT_FALSE(mix.empty()) << r.output;
+    const std::string a = line_of(mix, "track 0 (a) "), b = line_of(mix, "track 1 (b) ");
+    const std::string master = line_of(mix, "master ");
+    EXPECT_TRUE(contains(b, "peak     -inf")) << b;
+    EXPECT_FALSE(contains(a, "peak    -6.00")) << "after a fader at 5000: " << a;
+    EXPECT_EQ(a.substr(a.find("peak")), master.substr(master.find("peak"))) << a << "\n" << master;
+
+    // Played again from the saved song data: the inputs are adopted with
+    // their tracks, and the figures are the same.
+    HostRun again = run_host("render " + machine() + " --out " + path("m2.wav") + " --load " + path("s.bin") + song);
+    ASSERT_EQ(again.exit_code, 0) << again.output;
+    EXPECT_EQ(line_of(rows_after(again.output, " in the mix "), "track 0 (a) "), a) << again.output;
+    EXPECT_EQ(line_of(rows_after(again.output, " in the mix "), "track 1 (b) "), b) << again.output;
+}
+
 TEST_F(HostProgram, DemoRendersTheWholeSong) {
     HostRun r = run_host("demo " + path("demo") + " --machine " + machine() + " --no-progress");
     ASSERT_EQ(r.exit_code, 0) << r.output;

@@ -14,17 +14,26 @@ int restored_input_count(const std::vector<uint8_t> &data) {
     return le32(0) == 1000 && le32(4) > 0 ? le32(4) : 0;
 }
 
-std::vector<int> plan_track_answers(const std::vector<InputDeclaration> &inputs, const std::vector<ScriptEvent> &events,
-                                    int ticks, int tracks, int restored) {
-    std::vector<int> answers;
+std::vector<PlannedConnection> plan_connections(const std::vector<InputDeclaration> &inputs,
+                                                const std::vector<ScriptEvent> &events, int ticks, int tracks,
+                                                int restored) {
+    std::vector<PlannedConnection> plan;
     std::vector<std::string> names;
     std::vector<bool> connected(inputs.size(), false);
     for (const InputDeclaration &in : inputs) names.push_back(in.name);
     auto connect = [&](size_t i) {
         if (connected[i]) return;
         connected[i] = true;
-        if (restored > 0) --restored;
-        else if (tracks > 1) answers.push_back(inputs[i].track >= 0 ? inputs[i].track : 0);
+        PlannedConnection c;
+        c.input = i;
+        if (restored > 0) {
+            --restored;
+            c.adopted = true;
+        } else if (tracks > 1) {
+            c.asked = true;
+            c.answer = inputs[i].track >= 0 ? inputs[i].track : 0;
+        }
+        plan.push_back(c);
     };
     auto index_of = [&](const std::string &name) {
         for (size_t i = 0; i < names.size(); ++i)
@@ -44,6 +53,14 @@ std::vector<int> plan_track_answers(const std::vector<InputDeclaration> &inputs,
             else if (e.kind == EventKind::tracks) tracks = e.value;
         }
     }
+    return plan;
+}
+
+std::vector<int> plan_track_answers(const std::vector<InputDeclaration> &inputs, const std::vector<ScriptEvent> &events,
+                                    int ticks, int tracks, int restored) {
+    std::vector<int> answers;
+    for (const PlannedConnection &c : plan_connections(inputs, events, ticks, tracks, restored))
+        if (c.asked) answers.push_back(c.answer);
     return answers;
 }
 

@@ -18,6 +18,21 @@ namespace corvane::hostprog {
 // follows the marker 1000 at the head of the data; 0 without that marker.
 int restored_input_count(const std::vector<uint8_t> &song_data);
 
+// One connection the song makes, in the order they come.
+struct PlannedConnection {
+    size_t input = 0;     // index into the declared inputs
+    bool adopted = false; // takes a record restored from song data: nobody is asked
+    bool asked = false;   // the machine asks which track it feeds
+    int answer = 0;       // the track the host answers (when asked)
+};
+
+// Every connection at the inputs' `at` ticks (declaration order) and by
+// connect= items, through `ticks` ticks, with tracks= items changing the
+// count; an input connected again after a disconnect= counts again.
+std::vector<PlannedConnection> plan_connections(const std::vector<InputDeclaration> &inputs,
+                                                const std::vector<ScriptEvent> &events, int ticks, int tracks,
+                                                int restored);
+
 // The track answered for each question, in the order the questions come:
 // connections at the inputs' `at` ticks (declaration order) and by connect=
 // items, through `ticks` ticks, with tracks= items changing the count. An

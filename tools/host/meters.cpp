@@ -71,15 +71,20 @@ std::string RenderMeters::row(const std::string &name, const StereoMeter &m) {
     return line;
 }
 
-std::string RenderMeters::summary(int song_ticks, const std::string &extra) const {
-    std::string out = "summary (dBFS; a track: what its inputs feed it, before the strip; master: the mix)\n";
+std::string RenderMeters::summary(int song_ticks, const std::string &mix_rows, const std::string &extra) const {
+    std::string out = "summary (dBFS)\n";
     char line[256];
+    out += " fed to the tracks (the inputs times their amplitude, before the strip):\n";
     for (size_t t = 0; t < tracks_.size(); ++t) {
         if (!used_[t]) continue;
         std::string name = "track " + std::to_string(t);
         if (!labels_[t].empty()) name += " (" + labels_[t] + ")";
         out += row(name, tracks_[t]);
     }
+    if (!mix_rows.empty())
+        out += " in the mix (what each track contributes: after its strip, its group and the master fader):\n" +
+               mix_rows;
+    out += " the mix:\n";
     out += row("master", master_);
     std::snprintf(line, sizeof line, "  %-26s L %s dBTP, R %s dBTP\n", "master true peak",
                   format_db(loudness_.true_peak(0)).c_str(), format_db(loudness_.true_peak(1)).c_str());

@@ -73,9 +73,12 @@ public:
 
     const LoudnessMeter &loudness() const { return loudness_; }
 
-    // `song_ticks` ends the last section's label; `extra` (rows formatted
-    // with `row`) comes after the master's rows.
-    std::string summary(int song_ticks, const std::string &extra) const;
+    const std::vector<std::string> &labels() const { return labels_; }
+
+    // `song_ticks` ends the last section's label; `mix_rows` (what each track
+    // contributes, track_mix.h) come after the intake rows, `extra` (rows
+    // formatted with `row`) after the master's rows.
+    std::string summary(int song_ticks, const std::string &mix_rows, const std::string &extra) const;
     // A warning line when the master went over 0 dBFS (empty otherwise).
     std::string clipping_warning(const char *format_name) const;
     // One summary row: name, peak, rms, and both channels.

@@ -13,6 +13,7 @@
 #include "signals.h"
 #include "song_checks.h"
 #include "song_data.h"
+#include "track_mix.h"
 #include "ui_log.h"
 #if defined(_WIN32)
 #include "win32/dialog_answerer_win32.h"
@@ -40,6 +41,7 @@ struct Input {
     bool stereo = false;
     bool connected = false;
     int meter_track = -1; // where the summary counts its intake; -1 unknown
+    int mix_track = -1;   // the track it feeds as the song plans it (track_mix.h); -1 unknown
 };
 
 std::string number_text(double v) {
@@ -296,7 +298,55 @@ private:
         after_ui_call();
         machine_->set_track_count(tracks_);
         after_ui_call();
+        if (render_) start_track_mix();
         return true;
+    }
+
+    // The measuring copies of the console, one per track that inputs feed
+    // (track_mix.h), with the tracks every input feeds as the song plans it.
+    void start_track_mix() {
+        std::vector<InputDeclaration> declared;
+        for (const Input &in : inputs_) declared.push_back(in.declared);
+        const std::vector<SavedInput> restored = saved_inputs(song_data_);
+        const std::vector<PlannedConnection> plan =
+            plan_connections(declared, script_.events, ticks_, tracks_, restored_input_count(song_data_));
+        std::vector<SavedInput> records = restored;
+        std::vector<int> tracks;
+        size_t adopted = 0;
+        std::vector<bool> seen(inputs_.size(), false);
+        for (const PlannedConnection &c : plan) {
+            Input &in = inputs_[c.input];
+            if (seen[c.input]) {
+                std::printf("per-track mix figures: not measured (input %s connects more than once)\n", in.name.c_str());
+                return;
+            }
+            seen[c.input] = true;
+            if (c.adopted) {
+                in.mix_track = adopted < restored.size() ? restored[adopted].track : -1;
+                ++adopted;
+            } else {
+                in.mix_track = c.asked ? c.answer : 0;
+                records.push_back(SavedInput{in.name, in.stereo, in.mix_track});
+            }
+            if (in.meter_track < 0) in.meter_track = in.mix_track;
+            if (in.mix_track >= 0 && std::find(tracks.begin(), tracks.end(), in.mix_track) == tracks.end())
+                tracks.push_back(in.mix_track);
+        }
+        if (tracks.empty()) return;
+        std::sort(tracks.begin(), tracks.end());
+        MemoryWriter saved;
+        machine_->save(&saved);
+        after_ui_call();
+        std::vector<uint8_t> data;
+        if (!measuring_song_data(saved.bytes(), records, &data) ||
+            !track_mix_.start(library_, view_, description_, clock_, &timing_, options_.console_name, data, tracks,
+                              tracks_)) {
+            std::printf("per-track mix figures: not measured (the machine's song data is not as expected)\n");
+            return;
+        }
+        after_ui_call();
+        if (static_cast<int>(tracks.size()) > TrackMix::most_tracks)
+            std::printf("per-track mix figures: the first %d tracks with inputs\n", TrackMix::most_tracks);
     }
 
     // Parameter names of the script exist in this machine's table, values in range.
@@ -350,7 +400,8 @@ private:
         // keeps a track only the song data knows.
         bool adopted = pending_records_ > 0;
         if (adopted) --pending_records_;
-        in.meter_track = in.declared.track >= 0 ? in.declared.track : adopted ? -1 : 0;
+        in.meter_track = in.mix_track >= 0 ? in.mix_track : in.declared.track >= 0 ? in.declared.track : adopted ? -1 : 0;
+        track_mix_.add_input(in.name, in.stereo);
         if (meters_) meters_->set_track_label(in.meter_track, in.name);
         say("tick " + std::to_string(clock_.tick) + ": connected " + in.name + " (" + (in.stereo ? "stereo" : "mono") +
             ", amp " + number_text(in.declared.amplitude) + ", " + in.declared.source + ")" +
@@ -397,6 +448,7 @@ private:
             Input *in = find_input(e.name);
             if (!in || !in->connected) return fail(at + "\"" + e.name + "\" is not connected");
             machine_->delete_input(in->name.c_str());
+            track_mix_.delete_input(in->name);
             in->connected = false;
             order_.erase(std::find(order_.begin(), order_.end(), in));
             say(at + "disconnected " + in->name);
@@ -411,6 +463,7 @@ private:
             in->name = e.other;
             if (in->machine) host_->rename_machine(in->machine, e.other);
             if (in->connected) machine_->rename_input(old.c_str(), e.other.c_str());
+            if (in->connected) track_mix_.rename_input(old, e.other);
             say(at + "renamed " + old + " to " + e.other);
             after_ui_call();
             break;
@@ -420,6 +473,7 @@ private:
             if (!in) return fail(at + "no input named \"" + e.name + "\"");
             in->stereo = e.value != 0;
             if (in->connected) machine_->set_input_channels(in->name.c_str(), in->stereo);
+            if (in->connected) track_mix_.set_input_channels(in->name, in->stereo);
             say(at + in->name + " delivers " + (in->stereo ? "stereo" : "mono"));
             break;
         }
@@ -440,6 +494,7 @@ private:
         case EventKind::tracks:
             tracks_ = e.value; // in range: check_tracks saw it
             machine_->set_track_count(tracks_);
+            track_mix_.set_track_count(tracks_);
             say(at + "track count " + std::to_string(tracks_));
             after_ui_call();
             break;
@@ -493,6 +548,7 @@ private:
             state_->write_row(machine_->fields().global_values, machine_->fields().track_values, tracks_,
                               clock_.tick == 0);
             machine_->tick();
+            track_mix_.tick(machine_->fields().global_values, machine_->fields().track_values, tracks_);
 
             for (int done = 0; done < samples_per_tick_;) {
                 const int n = std::min(block_, samples_per_tick_ - done);
@@ -500,6 +556,7 @@ private:
                 for (Input *in : order_) {
                     in->source->fill(static_cast<size_t>(frame), n, in->stereo, feed.data());
                     machine_->input_audio(feed.data(), n, static_cast<float>(in->declared.amplitude));
+                    track_mix_.input_audio(feed.data(), n, static_cast<float>(in->declared.amplitude), in->mix_track);
                     meter_intake(*in, feed.data(), n, &intake, &fed);
                 }
                 for (size_t t = 0; t < fed.size(); ++t)
@@ -518,6 +575,7 @@ private:
                     ++silent_blocks_;
                     std::fill(scaled.begin(), scaled.begin() + 2 * n, 0.0f);
                 }
+                track_mix_.work(n, options_.work_mode);
                 ++blocks_;
                 meters.add_master(clock_.tick, scaled.data(), static_cast<size_t>(n));
                 if (writing && !wav.write(scaled.data(), static_cast<size_t>(n)))
@@ -561,6 +619,8 @@ private:
         if (!options_.save.empty() && !save_song(options_.save, &error)) ok = fail(error);
         machine_->destroy();
         machine_.reset();
+        const std::string mix_rows = meters_ ? track_mix_.rows(meters_->labels()) : std::string();
+        track_mix_.destroy();
         after_ui_call();
 #if defined(_WIN32)
         answerer_.reset();
@@ -577,7 +637,7 @@ private:
             std::printf("wrote %s (%s stereo WAV%s, %d Hz)\n", options_.out.c_str(), format_name(options_.format),
                         wrote_rf64_ ? " as RF64: over 4 GiB" : "", rate_);
         if (render_ && meters_) {
-            std::printf("%s", meters_->summary(ticks_, aux_send_rows(aux_library_)).c_str());
+            std::printf("%s", meters_->summary(ticks_, mix_rows, aux_send_rows(aux_library_)).c_str());
             std::string warning = meters_->clipping_warning(format_name(options_.format));
             if (!warning.empty()) {
                 std::fflush(stdout);
@@ -619,6 +679,7 @@ private:
     std::unique_ptr<HostSide> host_;
     std::unique_ptr<Machine> machine_;
     Timing timing_{};
+    TrackMix track_mix_; // declared after library_: the copies go before the library does
 
     long long frames_ = 0, blocks_ = 0, signal_blocks_ = 0, silent_blocks_ = 0, non_finite_ = 0;
     bool wrote_rf64_ = false;

@@ -38,6 +38,25 @@ private:
     int refused_ = 0; // writes with a negative size or a null buffer
 };
 
+// One record of the input list at the head of song data (after the marker
+// 1000 and the count, 76 bytes each: the host's handle, the name in 64
+// bytes, the stereo flag, 3 reserved bytes, the track).
+struct SavedInput {
+    std::string name;
+    bool stereo = false;
+    int32_t track = 0;
+};
+std::vector<SavedInput> saved_inputs(const std::vector<uint8_t> &data);
+
+// Song data for a measuring copy of the console: `records` as its input
+// list (adopted in order as the song connects its inputs, so the copy asks
+// nobody), then the console's own state from `saved` (what save wrote),
+// with the wave directory and the aux-bus channel ids taken out: the copy
+// records and plays no takes and sends to no channel. False when `saved`
+// is not laid out as the machine writes it.
+bool measuring_song_data(const std::vector<uint8_t> &saved, const std::vector<SavedInput> &records,
+                         std::vector<uint8_t> *out);
+
 bool load_file(const std::string &path, std::vector<uint8_t> *out, std::string *error);
 bool save_file(const std::string &path, const std::vector<uint8_t> &bytes, std::string *error);
 
