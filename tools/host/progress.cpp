@@ -30,7 +30,9 @@ std::string progress_text(uint64_t done, uint64_t total, int rate, int tick, int
     const double speed = elapsed > 0 ? audio / elapsed : 0.0;
     const double left = fraction > 0 ? elapsed * (1.0 - fraction) / fraction : 0.0;
     char text[160];
-    std::snprintf(text, sizeof text, "rendering %3d%% (%d of %d ticks), %s, %.0fx real time, about %s left",
+    // One decimal for slow renders, where it tells 0.2x from 0.9x.
+    std::snprintf(text, sizeof text, speed < 10 ? "rendering %3d%% (%d of %d ticks), %s, %.1fx real time, about %s left"
+                                                : "rendering %3d%% (%d of %d ticks), %s, %.0fx real time, about %s left",
                   static_cast<int>(fraction * 100), tick, ticks, seconds_text(elapsed).c_str(), speed,
                   seconds_text(left).c_str());
     return text;
