@@ -20,7 +20,8 @@
 
 namespace corvane {
 
-enum class StripKind { track, group, master };
+// The same numbering as the window's strip kinds.
+enum class StripKind : int32_t { master = 0, group = 1, track = 2 };
 
 // One strip: track 0-63, group 0-3, or the master (index 0).
 struct StripRef {
