@@ -3,7 +3,7 @@
 // 256-frame block of a 64-track console at 44.1 kHz through process_stereo
 // (the audio thread's whole block), and the take I/O alone (process_take of
 // the 64 tracks).
-#include "engine/timing.h"
+#include "console/timing.h"
 #include "host/mixer_machine.h"
 #include "recording/record_play.h"
 #include "recording/take_file.h"

@@ -6,7 +6,7 @@
 // Input: byte 0 picks the target (whole console, a track or a group),
 // byte 1 the tracks in use, byte 2 how full the binding table is; the rest
 // is the file.
-#include "engine/setting_limits.h"
+#include "console/setting_limits.h"
 #include "host/description.h"
 #include "platform/posix/stand_ins.h"
 #include "settings/fake_console.h"

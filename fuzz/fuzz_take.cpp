@@ -1,6 +1,6 @@
 // Arbitrary bytes as a take file (and its companion) played back block by
 // block, with the position swept across and beyond the take.
-#include "engine/timing.h"
+#include "console/timing.h"
 #include "host/mixer_machine.h"
 #include "recording/record_play.h"
 #include "recording/take_file.h"

@@ -1,6 +1,6 @@
 #include "dialogs/bind_popup.h"
 
-#include "engine/setting_limits.h"
+#include "console/setting_limits.h"
 #include "resources/resource_ids.h"
 
 #include <string>

@@ -11,7 +11,7 @@
 // Threads: user-interface thread.
 #pragma once
 
-#include "host/strip_state.h"
+#include "console/strip_state.h"
 
 #include <string>
 #include <vector>

@@ -24,9 +24,9 @@
 // Threads: user-interface thread.
 #pragma once
 
+#include "console/setting_limits.h"
 #include "dialogs/dialog_view.h"
 #include "dialogs/strip_dialog_host.h"
-#include "engine/setting_limits.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 // Threads: user-interface thread.
 #pragma once
 
-#include "host/strip_state.h"
+#include "console/strip_state.h"
 
 #include <string>
 

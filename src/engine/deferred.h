@@ -19,7 +19,7 @@
 // flush_deferred on the audio thread only (tick).
 #pragma once
 
-#include "host/strip_state.h"
+#include "console/strip_state.h"
 
 namespace corvane {
 

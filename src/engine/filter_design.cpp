@@ -19,9 +19,9 @@
 // value towards the 20 Hz floor), where the design is still finite, and the
 // mid gain above 1e-12 (a ramp that never got a value is 0; the law's
 // smallest gain is 0.025).
-#include "engine/setting_limits.h"
+#include "console/setting_limits.h"
+#include "console/timing.h"
 #include "engine/strip_dsp.h"
-#include "engine/timing.h"
 
 #include <cmath>
 

@@ -17,7 +17,7 @@
 // new controller for that one message, and never read outside the table.
 #pragma once
 
-#include "host/strip_state.h"
+#include "console/strip_state.h"
 
 namespace corvane {
 

@@ -5,8 +5,8 @@
 // Threads: audio thread only.
 #pragma once
 
+#include "console/setting_limits.h"
 #include "engine/mix.h"
-#include "engine/setting_limits.h"
 
 namespace corvane::mix_detail {
 

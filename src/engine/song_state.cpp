@@ -2,10 +2,10 @@
 // load_state completes the machine's set-up with the host and reads it back.
 #include "engine/song_state.h"
 
-#include "engine/setting_limits.h"
+#include "console/setting_limits.h"
+#include "console/timing.h"
 #include "engine/song_stream.h"
 #include "engine/strip_dsp.h"
-#include "engine/timing.h"
 #include "host/auxbus.h"
 #include "host/host_services.h"
 #include "host/mixer_machine.h"

@@ -2,9 +2,9 @@
 // in filter_design.cpp).
 #include "engine/strip_dsp.h"
 
+#include "console/setting_limits.h"
+#include "console/timing.h"
 #include "engine/atan_single.h"
-#include "engine/setting_limits.h"
-#include "engine/timing.h"
 
 #include <cmath>
 #include <cstring>

@@ -17,7 +17,7 @@
 // block never sees a half-written coefficient set.
 #pragma once
 
-#include "host/strip_state.h"
+#include "console/strip_state.h"
 
 namespace corvane {
 

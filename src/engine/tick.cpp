@@ -12,8 +12,8 @@
 // Threads: tick on the audio thread. set_track_count on the user-interface
 // thread; the host never runs it during a tick or a work call (the base's
 // intake buffers are resized there too).
+#include "console/timing.h"
 #include "engine/deferred.h"
-#include "engine/timing.h"
 #include "engine/transport.h"
 #include "engine/value_laws.h"
 #include "host/entry_guard.h"

@@ -1,6 +1,6 @@
 #include "engine/transport.h"
 
-#include "engine/timing.h"
+#include "console/timing.h"
 #include "host/host_services.h"
 #include "host/mixer_machine.h"
 

@@ -10,7 +10,7 @@
 // calls aux_dropped from a thread of its own choosing; it only stores -1.
 #pragma once
 
-#include "host/strip_state.h"
+#include "console/strip_state.h"
 
 namespace corvane {
 

@@ -18,11 +18,11 @@
 // strip_state.h).
 #pragma once
 
+#include "console/strip_state.h"
 #include "host/abi.h"
 #include "host/description.h"
 #include "host/extended_interface.h"
 #include "host/library_state.h"
-#include "host/strip_state.h"
 #include "inputs/multi_input.h"
 #include "inputs/offer_record.h"
 

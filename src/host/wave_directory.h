@@ -8,7 +8,7 @@
 // (recording/take_paths.h).
 #pragma once
 
-#include "host/strip_state.h"
+#include "console/strip_state.h"
 
 #include <cstddef>
 #include <string>

@@ -2,7 +2,7 @@
 // the tick applies per track.
 #include "recording/record_play.h"
 
-#include "engine/timing.h"
+#include "console/timing.h"
 #include "host/host_services.h"
 #include "host/mixer_machine.h"
 #include "platform/platform.h"

@@ -4,7 +4,7 @@
 // record_info_text (user-interface thread, reads take_status).
 #pragma once
 
-#include "host/strip_state.h"
+#include "console/strip_state.h"
 
 #include <cstddef>
 

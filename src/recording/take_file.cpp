@@ -1,6 +1,6 @@
 #include "recording/take_file.h"
 
-#include "engine/timing.h"
+#include "console/timing.h"
 #include "host/mixer_machine.h"
 #include "platform/platform.h"
 #include "recording/take_paths.h"

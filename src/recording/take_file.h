@@ -19,7 +19,7 @@
 // thread when no audio runs.
 #pragma once
 
-#include "host/strip_state.h"
+#include "console/strip_state.h"
 
 #include <climits>
 #include <cstdint>

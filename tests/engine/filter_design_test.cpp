@@ -2,8 +2,8 @@
 // each analog prototype, mapped by the bilinear transform prewarped to the
 // design frequency, compared with the magnitude of the stored (float)
 // coefficients on the unit circle, both in double precision.
+#include "console/timing.h"
 #include "engine/strip_dsp.h"
-#include "engine/timing.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 // no distortion. Scene B: the same with distortion on every track.
 #pragma once
 
+#include "console/timing.h"
 #include "engine/mix.h"
-#include "engine/timing.h"
 #include "host/mixer_machine.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // Song data is outside input: damaged values are limited to the ranges the
 // extra-parameters dialog allows or refused, and nothing overruns.
-#include "engine/setting_limits.h"
+#include "console/setting_limits.h"
 #include "engine/song_state.h"
 #include "engine/song_test_support.h"
 #include "host/wave_directory.h"

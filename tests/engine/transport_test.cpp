@@ -1,6 +1,6 @@
 // The start of a tick: timing, song position (the host's query or the
 // machine's own count) and the frame position of the tick.
-#include "engine/timing.h"
+#include "console/timing.h"
 #include "param_fixture.h"
 
 #include <gtest/gtest.h>

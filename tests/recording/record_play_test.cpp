@@ -2,7 +2,7 @@
 // latency, Play versus PlayMix, and the transitions between the states.
 #include "recording/record_play.h"
 
-#include "engine/timing.h"
+#include "console/timing.h"
 #include "platform/platform.h"
 #include "recording/take_file.h"
 #include "recording/take_fixture.h"

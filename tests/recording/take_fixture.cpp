@@ -1,6 +1,6 @@
 #include "recording/take_fixture.h"
 
-#include "engine/timing.h"
+#include "console/timing.h"
 #include "recording/take_paths.h"
 
 #include <atomic>

@@ -1,11 +1,11 @@
 // Importing settings files: the dispatch with its questions and messages,
 // what each line does to the console, and files that are damaged or hostile.
-#include "engine/setting_limits.h"
+#include "console/setting_limits.h"
 #include "host/description.h"
 #include "platform/posix/stand_ins.h"
+#include "settings/fake_console.h"
 #include "settings/files/settings_export.h"
 #include "settings/files/settings_import.h"
-#include "settings/fake_console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "settings/files/settings_import.h"
 
-#include "engine/setting_limits.h"
+#include "console/setting_limits.h"
 #include "host/description.h"
 #include "platform/platform.h"
 #include "settings/config_text.h"

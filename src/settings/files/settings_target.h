@@ -13,7 +13,7 @@
 // request for the filter sections).
 #pragma once
 
-#include "host/strip_state.h"
+#include "console/strip_state.h"
 
 #include <cstdint>
 #include <memory>

@@ -11,8 +11,8 @@
 // next block (see strip_dsp.h).
 #pragma once
 
-#include "engine/biquad.h"
-#include "engine/param_ramp.h"
+#include "console/biquad.h"
+#include "console/param_ramp.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "engine/param_ramp.h"
+#include "console/param_ramp.h"
 
-#include "engine/timing.h"
+#include "console/timing.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "engine/timing.h"
+#include "console/timing.h"
 
 namespace corvane {
 

@@ -13,8 +13,8 @@
 // Pure functions; any thread.
 #pragma once
 
+#include "console/strip_state.h"
 #include "host/description.h"
-#include "host/strip_state.h"
 
 #include <cmath>
 #include <cstdint>
