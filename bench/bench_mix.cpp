@@ -12,10 +12,10 @@
 // intake block. After the runs a summary prints nanoseconds per
 // track-frame, the share of one core that real time needs (block time over
 // 256 / 44100 s) and the baseline's time over each figure.
+#include "engine/dsp/strip_dsp.h"
 #include "engine/mix.h"
 #include "engine/mix_internal.h"
 #include "engine/mix_scene.h"
-#include "engine/strip_dsp.h"
 #include "filter_floor.h"
 #include "plain_mix.h"
 

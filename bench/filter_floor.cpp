@@ -2,7 +2,7 @@
 // inlined into one function per instruction set.
 #include "filter_floor.h"
 
-#include "engine/simd/lanes.h"
+#include "engine/dsp/simd/lanes.h"
 
 #include <cstring>
 

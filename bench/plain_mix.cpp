@@ -1,10 +1,10 @@
 // The plain scalar mix of plain_mix.h.
 #include "plain_mix.h"
 
-#include "engine/atan_single.h"
+#include "engine/dsp/atan_single.h"
+#include "engine/dsp/strip_dsp.h"
 #include "engine/mix.h"
 #include "engine/mix_internal.h"
-#include "engine/strip_dsp.h"
 
 #include <benchmark/benchmark.h>
 

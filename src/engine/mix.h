@@ -15,7 +15,7 @@
 // areas) are shared by all instances, which the host runs one at a time.
 #pragma once
 
-#include "engine/simd/lanes.h"
+#include "engine/dsp/simd/lanes.h"
 #include "host/mixer_machine.h"
 
 namespace corvane {

@@ -4,8 +4,8 @@
 
 #include "console/setting_limits.h"
 #include "console/timing.h"
+#include "engine/dsp/strip_dsp.h"
 #include "engine/song_stream.h"
-#include "engine/strip_dsp.h"
 #include "host/auxbus.h"
 #include "host/host_services.h"
 #include "host/mixer_machine.h"

@@ -1,7 +1,7 @@
 // Audio blocks run while another thread moves every setting the dialogs can
 // move. Under ThreadSanitizer this must stay silent; in every build the
 // output must stay finite and the filters valid.
-#include "engine/strip_dsp.h"
+#include "engine/dsp/strip_dsp.h"
 #include "platform/platform.h"
 #include "support/test_host.h"
 

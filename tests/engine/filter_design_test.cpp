@@ -3,7 +3,7 @@
 // design frequency, compared with the magnitude of the stored (float)
 // coefficients on the unit circle, both in double precision.
 #include "console/timing.h"
-#include "engine/strip_dsp.h"
+#include "engine/dsp/strip_dsp.h"
 
 #include <gtest/gtest.h>
 

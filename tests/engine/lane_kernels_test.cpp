@@ -3,9 +3,9 @@
 // then the fader ramp), for every mix of running, skipped and mixed
 // sections in a batch and for blocks shorter than the kernels' start-up:
 // output and the states of the sections that ran, bit for bit.
+#include "engine/dsp/simd/lanes.h"
+#include "engine/dsp/strip_dsp.h"
 #include "engine/mix_scene.h"
-#include "engine/simd/lanes.h"
-#include "engine/strip_dsp.h"
 
 #include <gtest/gtest.h>
 

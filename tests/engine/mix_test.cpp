@@ -2,10 +2,10 @@
 // fields (as the tick sets them): silence, solo, mute fades, delays, group
 // modes, sends, aux channels, filter tails, bad samples and meters. Every
 // case runs on the reference path and on the fastest kernel.
+#include "engine/dsp/strip_dsp.h"
 #include "engine/mix.h"
 #include "engine/mix_fixture.h"
 #include "engine/mix_scene.h"
-#include "engine/strip_dsp.h"
 #include "host/description.h"
 #include "support/test_host.h"
 

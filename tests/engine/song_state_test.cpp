@@ -2,9 +2,9 @@
 // machine sets up with the host, the wave-directory question, aux
 // reconnection and the filter designs after loading.
 #include "console/timing.h"
+#include "engine/dsp/strip_dsp.h"
 #include "engine/song_state.h"
 #include "engine/song_test_support.h"
-#include "engine/strip_dsp.h"
 #include "host/auxbus.h"
 #include "host/host_paths.h"
 #include "host/wave_directory.h"

@@ -2,9 +2,9 @@
 // unity bypass, the fader and pan law, the per-block update and its
 // coefficient hand-over, and the clearing of non-finite filter states.
 #include "console/timing.h"
-#include "engine/atan_single.h"
+#include "engine/dsp/atan_single.h"
+#include "engine/dsp/strip_dsp.h"
 #include "engine/mix_scene.h"
-#include "engine/strip_dsp.h"
 #include "engine/value_laws.h"
 
 #include <gtest/gtest.h>

@@ -21,7 +21,7 @@
 // smallest gain is 0.025).
 #include "console/setting_limits.h"
 #include "console/timing.h"
-#include "engine/strip_dsp.h"
+#include "engine/dsp/strip_dsp.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // __builtin_cpu_supports reports AVX2 and AVX-512F only when the operating
 // system also saves the wider registers (it checks XGETBV), so a kernel it
 // allows never faults.
-#include "engine/simd/lanes.h"
+#include "engine/dsp/simd/lanes.h"
 
 namespace corvane {
 

@@ -13,7 +13,7 @@
 // Threads: audio thread (the tables themselves are constant).
 #pragma once
 
-#include "engine/strip_dsp.h"
+#include "engine/dsp/strip_dsp.h"
 
 #include <cstdint>
 

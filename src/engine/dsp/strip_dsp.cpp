@@ -1,10 +1,10 @@
 // Per-block update, gain stage, EQ and fader of one strip (the designs are
 // in filter_design.cpp).
-#include "engine/strip_dsp.h"
+#include "engine/dsp/strip_dsp.h"
 
 #include "console/setting_limits.h"
 #include "console/timing.h"
-#include "engine/atan_single.h"
+#include "engine/dsp/atan_single.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,9 +3,9 @@
 // below), and the mix calls them only after mix_kernel_available has seen
 // AVX-512F on the processor and its state saved by the operating system.
 // Only AVX-512F instructions are used (no DQ, BW or VL).
-#include "engine/atan_single.h"
+#include "engine/dsp/atan_single.h"
+#include "engine/dsp/simd/lanes.h"
 #include "engine/mix_internal.h"
-#include "engine/simd/lanes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -126,8 +126,8 @@ struct Avx512 {
 
 namespace avx512 {
 using V = Avx512;
-#include "engine/simd/lanes_impl.h"
-#include "engine/simd/lanes_eq_impl.h"
+#include "engine/dsp/simd/lanes_impl.h"
+#include "engine/dsp/simd/lanes_eq_impl.h"
 } // namespace avx512
 
 } // namespace

@@ -1,8 +1,8 @@
 // The SSE2 kernels: 4 lanes. SSE2 is the baseline of both builds (the
 // 32-bit one is compiled with -msse2 -mfpmath=sse), so no check is needed.
-#include "engine/atan_single.h"
+#include "engine/dsp/atan_single.h"
+#include "engine/dsp/simd/lanes.h"
 #include "engine/mix_internal.h"
-#include "engine/simd/lanes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -76,8 +76,8 @@ struct Sse2 {
 
 namespace sse2 {
 using V = Sse2;
-#include "engine/simd/lanes_impl.h"
-#include "engine/simd/lanes_eq_impl.h"
+#include "engine/dsp/simd/lanes_impl.h"
+#include "engine/dsp/simd/lanes_eq_impl.h"
 } // namespace sse2
 
 } // namespace

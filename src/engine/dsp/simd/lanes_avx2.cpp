@@ -2,9 +2,9 @@
 // they are compiled for it function by function (the pragmas below), and
 // the mix calls them only after mix_kernel_available has seen AVX2 on the
 // processor and its state saved by the operating system.
-#include "engine/atan_single.h"
+#include "engine/dsp/atan_single.h"
+#include "engine/dsp/simd/lanes.h"
 #include "engine/mix_internal.h"
-#include "engine/simd/lanes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -123,8 +123,8 @@ struct Avx2 {
 
 namespace avx2 {
 using V = Avx2;
-#include "engine/simd/lanes_impl.h"
-#include "engine/simd/lanes_eq_impl.h"
+#include "engine/dsp/simd/lanes_impl.h"
+#include "engine/dsp/simd/lanes_eq_impl.h"
 } // namespace avx2
 
 } // namespace
