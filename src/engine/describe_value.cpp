@@ -2,8 +2,8 @@
 #include "engine/describe_value.h"
 
 #include "engine/value_laws.h"
+#include "host/abi/entry_guard.h"
 #include "host/description.h"
-#include "host/entry_guard.h"
 #include "host/mixer_machine.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "engine/midi_control.h"
 
 #include "engine/deferred.h"
+#include "host/abi/entry_guard.h"
 #include "host/description.h"
-#include "host/entry_guard.h"
 #include "host/host_services.h"
 #include "host/mixer_machine.h"
 #include "window/mixer_window.h"

@@ -9,9 +9,9 @@
 #include "host/auxbus.h"
 #include "host/host_services.h"
 #include "host/mixer_machine.h"
-#include "host/wave_directory.h"
 #include "inputs/machine_list.h"
 #include "platform/platform.h"
+#include "recording/wave_directory.h"
 #include "window/mixer_window.h"
 
 #include <cstdio>

@@ -26,7 +26,7 @@
 // room a value goes into.
 #pragma once
 
-#include "host/abi.h"
+#include "host/abi/abi.h"
 
 #include <cstddef>
 

@@ -6,7 +6,7 @@
 // thread).
 #pragma once
 
-#include "host/abi.h"
+#include "host/abi/abi.h"
 
 #include <cstddef>
 #include <cstdint>

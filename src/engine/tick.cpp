@@ -16,7 +16,7 @@
 #include "engine/deferred.h"
 #include "engine/transport.h"
 #include "engine/value_laws.h"
-#include "host/entry_guard.h"
+#include "host/abi/entry_guard.h"
 #include "host/host_services.h"
 #include "host/mixer_machine.h"
 #include "recording/record_play.h"

@@ -3,8 +3,8 @@
 #include "host/auxbus.h"
 #include "host/host_paths.h"
 #include "host/mixer_machine.h"
-#include "host/wave_directory.h"
 #include "platform/platform.h"
+#include "recording/wave_directory.h"
 #include "window/mixer_window.h"
 
 #include <cctype>

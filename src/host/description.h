@@ -10,7 +10,7 @@
 // minimum track count is replaced once at library load, before that.
 #pragma once
 
-#include "host/abi.h"
+#include "host/abi/abi.h"
 
 namespace corvane {
 

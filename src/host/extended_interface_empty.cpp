@@ -1,5 +1,5 @@
 // The empty slots of the extended interface: no action, result 0.
-#include "host/extended_interface.h"
+#include "host/abi/extended_interface.h"
 
 namespace corvane {
 

@@ -9,7 +9,7 @@
 // from its audio and user-interface threads.
 #pragma once
 
-#include "host/abi.h"
+#include "host/abi/abi.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Default bodies of the host's machine interface. The slots the console
 // leaves alone still pop the bytes the host pushed (thiscall), and return
 // what the host expects from a machine that does not use them.
-#include "host/abi.h"
+#include "host/abi/abi.h"
 
 namespace corvane {
 

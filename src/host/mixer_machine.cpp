@@ -2,8 +2,8 @@
 // that belong to the host boundary.
 #include "host/mixer_machine.h"
 
+#include "host/abi/entry_guard.h"
 #include "host/auxbus.h"
-#include "host/entry_guard.h"
 #include "host/host_paths.h"
 #include "inputs/machine_list.h"
 #include "platform/platform.h"

@@ -19,9 +19,9 @@
 #pragma once
 
 #include "console/strip_state.h"
-#include "host/abi.h"
+#include "host/abi/abi.h"
+#include "host/abi/extended_interface.h"
 #include "host/description.h"
-#include "host/extended_interface.h"
 #include "host/library_state.h"
 #include "inputs/multi_input.h"
 #include "inputs/offer_record.h"

@@ -8,7 +8,7 @@
 // record_track/set_record_track.
 #include "inputs/connections.h"
 
-#include "host/entry_guard.h"
+#include "host/abi/entry_guard.h"
 #include "host/host_services.h"
 #include "host/mixer_machine.h"
 #include "inputs/input_records.h"

@@ -5,8 +5,8 @@
 // Threads: the host's audio thread. No allocation, no lock. Samples are in
 // the host's scale (full scale 32768); an intake buffer holds 256
 // interleaved stereo frames.
-#include "host/extended_interface.h"
-#include "host/entry_guard.h"
+#include "host/abi/entry_guard.h"
+#include "host/abi/extended_interface.h"
 #include "inputs/multi_input.h"
 
 #include <cmath>

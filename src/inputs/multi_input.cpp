@@ -3,8 +3,8 @@
 // the track-count change and the release of the input state.
 #include "inputs/multi_input.h"
 
-#include "host/entry_guard.h"
-#include "host/extended_interface.h"
+#include "host/abi/entry_guard.h"
+#include "host/abi/extended_interface.h"
 #include "host/host_services.h"
 #include "inputs/connections.h"
 #include "inputs/input_records.h"

@@ -14,7 +14,7 @@
 // freed before destroy, so a block never sees memory that went away.
 #pragma once
 
-#include "host/abi.h"
+#include "host/abi/abi.h"
 
 #include <cstddef>
 #include <cstdint>

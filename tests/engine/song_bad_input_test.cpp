@@ -3,8 +3,8 @@
 #include "console/setting_limits.h"
 #include "engine/song_state.h"
 #include "engine/song_test_support.h"
-#include "host/wave_directory.h"
 #include "platform/posix/stand_ins.h"
+#include "recording/wave_directory.h"
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "engine/song_test_support.h"
 #include "host/auxbus.h"
 #include "host/host_paths.h"
-#include "host/wave_directory.h"
 #include "platform/platform.h"
 #include "platform/posix/stand_ins.h"
+#include "recording/wave_directory.h"
 #include "support/test_host.h"
 
 #include "auxbus_stand_in.h"

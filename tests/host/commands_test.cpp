@@ -2,9 +2,9 @@
 // import with its messages, and indices that do nothing.
 #include "host/host_paths.h"
 #include "host/mixer_machine.h"
-#include "host/wave_directory.h"
 #include "platform/platform.h"
 #include "platform/posix/stand_ins.h"
+#include "recording/wave_directory.h"
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // inputs changed), so the base is tested without the mix behind it.
 #pragma once
 
-#include "host/extended_interface.h"
+#include "host/abi/extended_interface.h"
 #include "inputs/multi_input.h"
 #include "support/test_host.h"
 

@@ -8,7 +8,7 @@
 // machine through set_parameter, then calls the machine's tick.
 #pragma once
 
-#include "host/abi.h"
+#include "host/abi/abi.h"
 #include "host/mixer_machine.h"
 
 #include <cstdint>

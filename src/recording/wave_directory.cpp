@@ -1,4 +1,4 @@
-#include "host/wave_directory.h"
+#include "recording/wave_directory.h"
 
 #include "host/mixer_machine.h"
 #include "recording/take_paths.h"

@@ -11,7 +11,7 @@
 // slots on its user-interface side; slot 7 wherever the host receives MIDI.
 #pragma once
 
-#include "host/abi.h"
+#include "host/abi/abi.h"
 
 namespace corvane {
 
