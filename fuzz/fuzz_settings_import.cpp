@@ -6,8 +6,8 @@
 // Input: byte 0 picks the target (whole console, a track or a group),
 // byte 1 the tracks in use, byte 2 how full the binding table is; the rest
 // is the file.
+#include "console/parameters.h"
 #include "console/setting_limits.h"
-#include "host/description.h"
 #include "platform/posix/stand_ins.h"
 #include "settings/fake_console.h"
 #include "settings/files/settings_import.h"
@@ -27,8 +27,8 @@ void require(bool ok) {
 void check(const FakeConsole &c, size_t room) {
     using namespace corvane;
     for (const test::HostChange &h : c.changes) {
-        const ParameterDescriptor *d =
-            h.group == 2 ? track_parameter_descriptor(h.parameter) : global_parameter(h.parameter);
+        const ParameterSpec *d =
+            h.group == 2 ? track_parameter_spec(h.parameter) : global_parameter_spec(h.parameter);
         require(d && h.value >= d->minimum && h.value <= d->maximum);
         require(h.group == 1 || (h.track >= 0 && h.track < c.tracks_in_use()));
     }

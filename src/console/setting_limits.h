@@ -13,8 +13,8 @@
 // Pure functions; any thread.
 #pragma once
 
+#include "console/parameters.h"
 #include "console/strip_state.h"
-#include "host/description.h"
 
 #include <cmath>
 #include <cstdint>

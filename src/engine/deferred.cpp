@@ -1,6 +1,6 @@
 #include "engine/deferred.h"
 
-#include "host/description.h"
+#include "console/parameters.h"
 #include "host/host_services.h"
 #include "host/mixer_machine.h"
 

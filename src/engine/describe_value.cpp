@@ -1,9 +1,9 @@
 // Value descriptions: the kind of each parameter, then its text.
 #include "engine/describe_value.h"
 
+#include "console/parameters.h"
 #include "engine/value_laws.h"
 #include "host/abi/entry_guard.h"
-#include "host/description.h"
 #include "host/mixer_machine.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "engine/midi_control.h"
 
+#include "console/parameters.h"
 #include "engine/deferred.h"
 #include "host/abi/entry_guard.h"
-#include "host/description.h"
 #include "host/host_services.h"
 #include "host/mixer_machine.h"
 #include "window/mixer_window.h"
@@ -20,21 +20,21 @@ bool same_key(const MidiBinding &a, const MidiBinding &b) {
 // The descriptor a binding names, and whether it is the strip's Mode or
 // EqMidFreq: the master fader (global, strip -1), a group template
 // parameter (global, strip 0-3), or a track parameter.
-const ParameterDescriptor *bound_parameter(const MidiBinding &b, bool *is_mode, bool *is_mid_freq) {
+const ParameterSpec *bound_parameter(const MidiBinding &b, bool *is_mode, bool *is_mid_freq) {
     if (b.host_group == 1 && b.strip == -1) {
         *is_mode = *is_mid_freq = false;
-        return global_parameter(global_master);
+        return global_parameter_spec(global_master);
     }
     if (b.host_group == 1 && b.strip >= 0 && b.strip < group_count && b.param >= 0 &&
         b.param < group_template_count) {
         *is_mode = b.param == group_mode;
         *is_mid_freq = b.param == group_eq_mid_freq;
-        return global_parameter(global_index(b.strip + 1, b.param));
+        return global_parameter_spec(global_index(b.strip + 1, b.param));
     }
     if (b.host_group == 2) {
         *is_mode = b.param == track_mode;
         *is_mid_freq = b.param == track_eq_mid_freq;
-        return track_parameter_descriptor(b.param);
+        return track_parameter_spec(b.param);
     }
     return nullptr;
 }
@@ -48,7 +48,7 @@ int table_size(const MixerMachine &m) {
 
 bool midi_host_value(const MidiBinding &binding, int value, int *host_value, bool *is_mode) {
     bool mid_freq = false;
-    const ParameterDescriptor *d = bound_parameter(binding, is_mode, &mid_freq);
+    const ParameterSpec *d = bound_parameter(binding, is_mode, &mid_freq);
     if (!d) return false;
     if (value < 0) value = 0;
     if (value > 127) value = 127;

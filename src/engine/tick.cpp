@@ -33,7 +33,7 @@ struct Row {
 
     // The raw value of the strip's parameter `p`; false for the no-value.
     bool get(int p, int *value) const {
-        const ParameterDescriptor &d = *parameter(first_index + p);
+        const ParameterSpec &d = *parameter_spec(first_index + p);
         const int offset = first_index >= global_parameter_count ? track_value_offset(p)
                                                                   : global_value_offset(first_index + p);
         int v = read_packed_value(block, offset, d);
@@ -44,7 +44,7 @@ struct Row {
     // A continuous value, clamped into the table's range.
     bool get_limited(int p, int *value) const {
         if (!get(p, value)) return false;
-        const ParameterDescriptor &d = *parameter(first_index + p);
+        const ParameterSpec &d = *parameter_spec(first_index + p);
         if (*value < d.minimum) *value = d.minimum;
         if (*value > d.maximum) *value = d.maximum;
         return true;
@@ -52,7 +52,7 @@ struct Row {
     // A routing or mode value; false also when outside the table's range.
     bool get_choice(int p, int *value) const {
         if (!get(p, value)) return false;
-        const ParameterDescriptor &d = *parameter(first_index + p);
+        const ParameterSpec &d = *parameter_spec(first_index + p);
         return *value >= d.minimum && *value <= d.maximum;
     }
 };
@@ -130,7 +130,7 @@ void apply_group(MixerMachine &m, int g, int32_t spt) {
 // Every track parameter's default into the value block of track t.
 void fill_defaults(MixerMachine &m, int t) {
     for (int j = 0; j < track_parameter_count; ++j) {
-        const ParameterDescriptor &d = *track_parameter_descriptor(j);
+        const ParameterSpec &d = *track_parameter_spec(j);
         write_packed_value(m.track_blocks + t * track_block_bytes, track_value_offset(j), d, d.default_value);
     }
 }
@@ -148,7 +148,7 @@ void MixerMachine::tick() {
 
         // 2. Master.
         {
-            const ParameterDescriptor &d = *global_parameter(global_master);
+            const ParameterSpec &d = *global_parameter_spec(global_master);
             int v = read_packed_value(global_block, global_value_offset(global_master), d);
             if (v != d.no_value) master_level.set_target(master_gain(v > d.maximum ? d.maximum : v), spt);
         }
@@ -185,7 +185,7 @@ void MixerMachine::set_track_count(int count) {
         if (track_count_known && host_machine && n > track_count) {
             for (int t = track_count; t < n; ++t)
                 for (int j = 0; j < track_parameter_count; ++j)
-                    host::set_parameter(*this, host_machine, 2, t, j, track_parameter_descriptor(j)->default_value);
+                    host::set_parameter(*this, host_machine, 2, t, j, track_parameter_spec(j)->default_value);
         } else {
             track_count_known = 1;
         }

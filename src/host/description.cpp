@@ -1,96 +1,30 @@
-// The parameter table, written once: the master fader, the 13-parameter group
-// template (instantiated for groups 1-4 with the "G1-" ... "G4-" prefixes)
-// and the 17 track parameters.
+// The description record: the parameter table handed to the host as its
+// descriptors, in table order.
 #include "host/description.h"
-
-#include <cstdio>
 
 namespace corvane {
 namespace {
 
-struct TemplateEntry {
-    const char *name;
-    int32_t kind, minimum, maximum, no_value, flags, default_value;
-};
+static_assert(value_switch == parameter_switch && value_byte == parameter_byte && value_word == parameter_word,
+              "the table's kinds are the host's");
+static_assert(value_event == parameter_event && value_state == parameter_state, "the table's flags are the host's");
 
-constexpr int32_t W = parameter_word, B = parameter_byte, S = parameter_switch;
-constexpr int32_t ST = parameter_state;
-
-constexpr TemplateEntry group_template[group_template_count] = {
-    {"Level", W, 0, 15000, 65535, ST, 10000},
-    {"Aux1", W, 0, 32768, 65535, ST, 0},
-    {"Aux2", W, 0, 32768, 65535, ST, 0},
-    {"Aux3", W, 0, 32768, 65535, ST, 0},
-    {"Aux4", W, 0, 32768, 65535, ST, 0},
-    {"AuxMode", B, 0, 1, 255, ST, 0},
-    {"Pan", B, 0, 128, 255, ST, 64},
-    {"EqLo", B, 0, 128, 255, ST, 64},
-    {"EqMid", B, 0, 128, 255, ST, 64},
-    {"EqMidFreq", W, 20, 16000, 65535, ST, 2400},
-    {"EqHi", B, 0, 128, 255, ST, 64},
-    {"Mix", S, 0, 2, 255, ST, 1},
-    {"Mode", B, 0, 2, 255, ST, 0},
-};
-
-struct TrackEntry {
-    const char *name;
-    const char *description;
-    int32_t kind, minimum, maximum, no_value, flags, default_value;
-};
-
-constexpr TrackEntry track_table[track_parameter_count] = {
-    {"Level", "Level", W, 0, 15000, 65535, ST, 10000},
-    {"Aux1", "Aux1", W, 0, 32768, 65535, ST, 0},
-    {"Aux2", "Aux2", W, 0, 32768, 65535, ST, 0},
-    {"Aux3", "Aux3", W, 0, 32768, 65535, ST, 0},
-    {"Aux4", "Aux4", W, 0, 32768, 65535, ST, 0},
-    {"AuxMode", "AuxMode", B, 0, 1, 255, ST, 0},
-    {"Pan", "Pan", B, 0, 128, 255, ST, 64},
-    {"EqLo", "EqLo", B, 0, 128, 255, ST, 64},
-    {"EqMid", "EqMid", B, 0, 128, 255, ST, 64},
-    {"EqMidFreq", "EqMidFreq", W, 20, 16000, 65535, ST, 2400},
-    {"EqHi", "EqHi", B, 0, 128, 255, ST, 64},
-    {"Mode", "Mode", B, 0, 2, 255, ST, 0},
-    {"RecMode", "Record/Play", B, 0, 3, 255, ST, 0},
-    {"Output", "Output", B, 0, 4, 255, ST, 0},
-    {"Gain", "Gain", B, 0, 128, 255, ST, 64},
-    {"Distortion", "Distortion", B, 0, 128, 255, ST, 0},
-    {"Marker", "Marker", S, 0, 1, 255, parameter_event, 0},
-};
-
-// Group names "G1-Level" ... "G4-Mode": name and description are the same.
-char group_names[group_count][group_template_count][16];
-
-struct Tables {
-    ParameterDescriptor descriptors[parameter_count];
+struct Descriptors {
+    ParameterDescriptor rows[parameter_count];
     const ParameterDescriptor *pointers[parameter_count];
-    int offsets[parameter_count]; // within the global block, or within one track block
-    Tables() {
-        int i = 0;
-        descriptors[i++] = ParameterDescriptor{W, "Master", "Master Level", 0, 15000, 65535, ST, 10000};
-        for (int g = 0; g < group_count; ++g)
-            for (int k = 0; k < group_template_count; ++k) {
-                const TemplateEntry &t = group_template[k];
-                std::snprintf(group_names[g][k], sizeof group_names[g][k], "G%d-%s", g + 1, t.name);
-                descriptors[i++] = ParameterDescriptor{t.kind, group_names[g][k], group_names[g][k], t.minimum,
-                                                       t.maximum, t.no_value, t.flags, t.default_value};
-            }
-        for (const TrackEntry &t : track_table)
-            descriptors[i++] = ParameterDescriptor{t.kind, t.name, t.description, t.minimum,
-                                                   t.maximum, t.no_value, t.flags, t.default_value};
-        int offset = 0;
+    Descriptors() {
         for (int p = 0; p < parameter_count; ++p) {
-            if (p == global_parameter_count) offset = 0;
-            pointers[p] = &descriptors[p];
-            offsets[p] = offset;
-            offset += descriptors[p].kind == W ? 2 : 1;
+            const ParameterSpec &s = *parameter_spec(p);
+            rows[p] = ParameterDescriptor{s.kind, s.name, s.description, s.minimum,
+                                          s.maximum, s.no_value, s.flags, s.default_value};
+            pointers[p] = &rows[p];
         }
     }
 };
 
-Tables &tables() {
-    static Tables t;
-    return t;
+Descriptors &descriptors() {
+    static Descriptors d;
+    return d;
 }
 
 } // namespace
@@ -109,7 +43,7 @@ MachineDescription &machine_description() {
         max_tracks,
         global_parameter_count,
         track_parameter_count,
-        tables().pointers,
+        descriptors().pointers,
         0,
         nullptr,
         "corvane",
@@ -119,29 +53,6 @@ MachineDescription &machine_description() {
         nullptr,
     };
     return d;
-}
-
-const ParameterDescriptor *parameter(int index) {
-    if (index < 0 || index >= parameter_count) return nullptr;
-    return &tables().descriptors[index];
-}
-
-int global_value_offset(int index) {
-    return index >= 0 && index < global_parameter_count ? tables().offsets[index] : -1;
-}
-
-int track_value_offset(int j) {
-    return j >= 0 && j < track_parameter_count ? tables().offsets[global_parameter_count + j] : -1;
-}
-
-int read_packed_value(const uint8_t *block, int offset, const ParameterDescriptor &p) {
-    if (p.kind == parameter_word) return block[offset] | (block[offset + 1] << 8);
-    return block[offset];
-}
-
-void write_packed_value(uint8_t *block, int offset, const ParameterDescriptor &p, int value) {
-    block[offset] = static_cast<uint8_t>(value & 0xff);
-    if (p.kind == parameter_word) block[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xff);
 }
 
 } // namespace corvane

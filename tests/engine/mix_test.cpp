@@ -2,11 +2,11 @@
 // fields (as the tick sets them): silence, solo, mute fades, delays, group
 // modes, sends, aux channels, filter tails, bad samples and meters. Every
 // case runs on the reference path and on the fastest kernel.
+#include "console/parameters.h"
 #include "engine/dsp/strip_dsp.h"
 #include "engine/mix.h"
 #include "engine/mix_fixture.h"
 #include "engine/mix_scene.h"
-#include "host/description.h"
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // for the host parameter numbers.
 #pragma once
 
-#include "host/description.h"
+#include "console/parameters.h"
 #include "host/mixer_machine.h"
 #include "support/test_host.h"
 

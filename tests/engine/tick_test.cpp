@@ -280,13 +280,13 @@ TEST(Tick, FirstTickFillsDefaultsOfTracksBeyondTheCount) {
     con.tick();
     auto value = [&](int t, int j) {
         return read_packed_value(con.m().track_blocks + t * track_block_bytes, track_value_offset(j),
-                                 *track_parameter_descriptor(j));
+                                 *track_parameter_spec(j));
     };
     for (int t : {8, 20, 63})
         for (int j = 0; j < track_parameter_count; ++j)
-            EXPECT_EQ(value(t, j), track_parameter_descriptor(j)->default_value) << t << "/" << j;
+            EXPECT_EQ(value(t, j), track_parameter_spec(j)->default_value) << t << "/" << j;
     for (int j = 0; j < track_parameter_count; ++j)
-        EXPECT_EQ(value(7, j), track_parameter_descriptor(j)->no_value) << j; // in use: left as the host wrote it
+        EXPECT_EQ(value(7, j), track_parameter_spec(j)->no_value) << j; // in use: left as the host wrote it
     EXPECT_EQ(con.m().defaults_filled, 1);
     con.tick(); // the fixture writes no-values everywhere again; only the first tick fills
     EXPECT_EQ(value(20, track_level), 65535);
@@ -300,7 +300,7 @@ TEST(TrackCount, RaisingSendsEveryDefaultOfEachNewTrack) {
     std::vector<test::ParameterChange> expected;
     for (int t = 8; t < 10; ++t)
         for (int j = 0; j < track_parameter_count; ++j)
-            expected.push_back({track, t, j, track_parameter_descriptor(j)->default_value});
+            expected.push_back({track, t, j, track_parameter_spec(j)->default_value});
     EXPECT_EQ(con.host.parameter_changes.size(), 34u);
     EXPECT_TRUE(con.host.parameter_changes == expected);
     EXPECT_EQ(con.m().track_count, 10);

@@ -94,14 +94,14 @@ TEST(Description, AllSeventyDescriptorsInTableOrder) {
         }
     for (int j = 0; j < 17; ++j)
         expect_descriptor(table[53 + j], track_rows[j], track_rows[j].name, track_rows[j].description);
-    EXPECT_EQ(parameter(70), nullptr);
-    EXPECT_EQ(parameter(-1), nullptr);
+    EXPECT_EQ(parameter_spec(70), nullptr);
+    EXPECT_EQ(parameter_spec(-1), nullptr);
 }
 
 TEST(Description, OnlyMarkerIsAnEventAndWordMaximaStayBelowNoValue) {
     int events = 0;
     for (int i = 0; i < parameter_count; ++i) {
-        const ParameterDescriptor &p = *parameter(i);
+        const ParameterSpec &p = *parameter_spec(i);
         if (p.flags == 0) {
             ++events;
             EXPECT_STREQ(p.name, "Marker");
@@ -111,7 +111,7 @@ TEST(Description, OnlyMarkerIsAnEventAndWordMaximaStayBelowNoValue) {
         }
     }
     EXPECT_EQ(events, 1);
-    EXPECT_EQ(std::string(parameter(global_index(1, group_mode))->name), "G1-Mode");
+    EXPECT_EQ(std::string(parameter_spec(global_index(1, group_mode))->name), "G1-Mode");
     EXPECT_EQ(global_index(4, group_mode), 52);
 }
 
@@ -130,11 +130,11 @@ TEST(Description, ValueBlockLayout) {
 
 TEST(Description, PackedWordsAreLittleEndianAndUnaligned) {
     uint8_t block[4] = {0, 0, 0, 0};
-    write_packed_value(block, 1, *parameter(0), 0x3a98);
+    write_packed_value(block, 1, *parameter_spec(0), 0x3a98);
     EXPECT_EQ(block[1], 0x98);
     EXPECT_EQ(block[2], 0x3a);
-    EXPECT_EQ(read_packed_value(block, 1, *parameter(0)), 15000);
-    write_packed_value(block, 3, *track_parameter_descriptor(track_pan), 300);
+    EXPECT_EQ(read_packed_value(block, 1, *parameter_spec(0)), 15000);
+    write_packed_value(block, 3, *track_parameter_spec(track_pan), 300);
     EXPECT_EQ(block[3], 300 & 0xff);
 }
 

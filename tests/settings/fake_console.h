@@ -6,7 +6,7 @@
 // as the next tick would, so an export after an import sees it.
 #pragma once
 
-#include "host/description.h"
+#include "console/parameters.h"
 #include "settings/files/settings_target.h"
 
 #include <cstdint>

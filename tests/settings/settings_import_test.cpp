@@ -1,7 +1,7 @@
 // Importing settings files: the dispatch with its questions and messages,
 // what each line does to the console, and files that are damaged or hostile.
+#include "console/parameters.h"
 #include "console/setting_limits.h"
-#include "host/description.h"
 #include "platform/posix/stand_ins.h"
 #include "settings/fake_console.h"
 #include "settings/files/settings_export.h"
@@ -378,12 +378,12 @@ TEST_F(SettingsImport, BindingsBeyondTheTablesRoomShowNoMark) {
 
 TEST_F(SettingsImport, ExportThenImportIntoAnotherConsoleReproducesIt) {
     // Values spread over each parameter's range.
-    auto spread = [](const ParameterDescriptor *d, int k) {
+    auto spread = [](const ParameterSpec *d, int k) {
         return d->minimum + (k * 7919) % (d->maximum - d->minimum + 1);
     };
     FakeConsole a(3);
     for (int t = 0; t < 3; ++t) {
-        for (int s = 0; s < 16; ++s) a.track[t].value[s] = spread(track_parameter_descriptor(s), t * 16 + s + 1);
+        for (int s = 0; s < 16; ++s) a.track[t].value[s] = spread(track_parameter_spec(s), t * 16 + s + 1);
         a.track[t].extra[int(StripExtra::high_freq)] = 6000 + t;
         a.track[t].extra[int(StripExtra::mid_width)] = 10 + t;
         a.track[t].extra[int(StripExtra::low_freq)] = 200 + t;
@@ -394,7 +394,7 @@ TEST_F(SettingsImport, ExportThenImportIntoAnotherConsoleReproducesIt) {
         a.bind(track_strip(t), 15, 1 + t);
     }
     for (int g = 0; g < 4; ++g) {
-        for (int s = 0; s < 13; ++s) a.group[g].value[s] = spread(global_parameter(global_index(g + 1, s)), g * 13 + s + 5);
+        for (int s = 0; s < 13; ++s) a.group[g].value[s] = spread(global_parameter_spec(global_index(g + 1, s)), g * 13 + s + 5);
         a.group[g].extra[int(StripExtra::high_freq)] = 9000 + g;
         a.group[g].extra[int(StripExtra::low_freq)] = 50 + g;
         a.bind(group_strip(g), 12, 100 + g);
@@ -496,8 +496,8 @@ TEST_F(SettingsImport, AConsoleGoneDuringADialogIsNotTouched) {
 // range.
 void expect_in_range(const FakeConsole &c) {
     for (const HostChange &h : c.changes) {
-        const ParameterDescriptor *d =
-            h.group == 2 ? track_parameter_descriptor(h.parameter) : global_parameter(h.parameter);
+        const ParameterSpec *d =
+            h.group == 2 ? track_parameter_spec(h.parameter) : global_parameter_spec(h.parameter);
         ASSERT_NE(d, nullptr);
         EXPECT_GE(h.value, d->minimum);
         EXPECT_LE(h.value, d->maximum);

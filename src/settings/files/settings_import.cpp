@@ -1,7 +1,7 @@
 #include "settings/files/settings_import.h"
 
+#include "console/parameters.h"
 #include "console/setting_limits.h"
-#include "host/description.h"
 #include "platform/platform.h"
 #include "settings/config_text.h"
 #include "settings/files/settings_messages.h"
@@ -14,7 +14,7 @@
 namespace corvane {
 namespace {
 
-int32_t limit_to_parameter(const ParameterDescriptor &d, int32_t v) {
+int32_t limit_to_parameter(const ParameterSpec &d, int32_t v) {
     return v < d.minimum ? d.minimum : v > d.maximum ? d.maximum : v;
 }
 
@@ -35,7 +35,7 @@ void apply_track_parameter(SettingsTarget &t, int track, const std::string &name
     const StripRef s = track_strip(track);
     const int32_t c = slot_of(track_parameter_names, name);
     if (c >= 0) {
-        t.set_parameter(2, track, c, limit_to_parameter(*track_parameter_descriptor(c), v));
+        t.set_parameter(2, track, c, limit_to_parameter(*track_parameter_spec(c), v));
     } else if (apply_eq_extra(t, s, name, v)) {
     } else if (name == extra_latency_name) {
         t.set_strip_extra(s, StripExtra::latency_adjust, limit_to(limits::latency_adjust, v));
@@ -50,7 +50,7 @@ void apply_group_parameter(SettingsTarget &t, int group, const std::string &name
     const int32_t c = slot_of(group_parameter_names, name);
     if (c >= 0) {
         const int index = global_index(group + 1, c);
-        t.set_parameter(1, 0, index, limit_to_parameter(*global_parameter(index), v));
+        t.set_parameter(1, 0, index, limit_to_parameter(*global_parameter_spec(index), v));
         return;
     }
     apply_eq_extra(t, group_strip(group), name, v);
@@ -64,7 +64,7 @@ void apply_parameter(SettingsTarget &t, StripRef s, const ConfigNode &line) {
     case StripKind::group: apply_group_parameter(t, s.index, name, v); break;
     case StripKind::master:
         if (name == master_parameter_name)
-            t.set_parameter(1, 0, global_master, limit_to_parameter(*global_parameter(global_master), v));
+            t.set_parameter(1, 0, global_master, limit_to_parameter(*global_parameter_spec(global_master), v));
         break;
     }
 }
