@@ -56,9 +56,9 @@ bool plain_loop_matches(bool distortion, int blocks) {
         plain.fill_inputs(frames);
         reference.fill_inputs(frames);
         bench::plain_mix_block(*plain.machine, plain.pointers, out_plain.data(), frames);
-        mix_block(*reference.machine, reference.pointers, out_reference.data(), frames, reference.meters.sink(),
-                  MixKernel::reference);
-        const MixerMachine &p = *plain.machine, &r = *reference.machine;
+        mix_block(reference.machine->console, nullptr, reference.pointers, out_reference.data(), frames,
+                  reference.meters.sink(), MixKernel::reference);
+        const ConsoleState &p = plain.machine->console, &r = reference.machine->console;
         if (std::memcmp(out_plain.data(), out_reference.data(), sizeof(float) * out_plain.size()) != 0 ||
             std::memcmp(p.aux_buffers, r.aux_buffers, sizeof p.aux_buffers) != 0 ||
             std::memcmp(p.group_out, r.group_out, sizeof p.group_out) != 0)
@@ -96,7 +96,7 @@ void run(benchmark::State &state, bool distortion, Path path, MixKernel kernel) 
             signal = scene.machine->process_stereo(scene.pointers, output.data(), frames, 2);
             break;
         case Path::mix_block:
-            signal = mix_block(*scene.machine, scene.pointers, output.data(), frames, scene.meters.sink(), kernel);
+            signal = mix_block(scene.machine->console, nullptr, scene.pointers, output.data(), frames, scene.meters.sink(), kernel);
             break;
         case Path::plain:
             signal = plain_block(scene, output.data());

@@ -36,15 +36,15 @@ struct Bench {
         fs::create_directories(dir);
         process_timing().sample_rate.store(44100);
         process_timing().samples_per_tick.store(5512);
-        std::snprintf(m->wave_dir, sizeof m->wave_dir, "%s", dir.c_str());
-        m->wave_dir_set.store(true);
-        publish_wave_directory(*m);
-        m->track_count = max_tracks;
-        m->transport_running = 1;
+        std::snprintf(m->console.wave_dir, sizeof m->console.wave_dir, "%s", dir.c_str());
+        m->console.wave_dir_set.store(true);
+        publish_wave_directory(m->console);
+        m->console.track_count = max_tracks;
+        m->console.transport_running = 1;
         for (size_t i = 0; i < inputs.size(); ++i) inputs[i] = static_cast<float>(std::sin(i * 0.001) * 8000.0);
         for (int t = 0; t < max_tracks; ++t) {
             input_ptrs[t] = &inputs[static_cast<size_t>(t) * frames * 2];
-            ChannelStrip &s = m->tracks[t];
+            ChannelStrip &s = m->console.tracks[t];
             s.level.set_target(1.0, 5512);
             s.pan.set_target(0.5, 5512);
             s.gain.set_target(1.0, 5512);
@@ -53,19 +53,19 @@ struct Bench {
             s.eq_high_gain.set_target(1.0, 5512);
             s.eq_mid_freq.set_target(2400.0, 5512);
         }
-        m->master_level.set_target(1.0, 5512);
+        m->console.master_level.set_target(1.0, 5512);
         if (rec_mode == rec_play || rec_mode == rec_play_mix) {
             // Record a take of ten seconds per track first.
             for (int t = 0; t < max_tracks; ++t) {
-                m->tracks[t].rec_mode = rec_record;
-                open_take(m->tracks[t], 2, 0);
+                m->console.tracks[t].rec_mode = rec_record;
+                open_take(m->console.tracks[t], 2, 0);
             }
             for (int b = 0; b < 44100 * 10 / frames; ++b)
-                for (int t = 0; t < max_tracks; ++t) process_take(m->tracks[t], input_ptrs[t], frames);
-            for (int t = 0; t < max_tracks; ++t) open_take(m->tracks[t], 0, 0);
+                for (int t = 0; t < max_tracks; ++t) process_take(m->console.tracks[t], input_ptrs[t], frames);
+            for (int t = 0; t < max_tracks; ++t) open_take(m->console.tracks[t], 0, 0);
         }
         for (int t = 0; t < max_tracks; ++t) {
-            ChannelStrip &s = m->tracks[t];
+            ChannelStrip &s = m->console.tracks[t];
             s.rec_mode = rec_mode;
             if (rec_mode == rec_record) open_take(s, 2, 0);
             if (rec_mode >= rec_play) open_take(s, 1, 0);
@@ -79,10 +79,10 @@ struct Bench {
     // Keeps playing takes inside their ten seconds.
     void rewind_if_needed() {
         for (int t = 0; t < max_tracks; ++t)
-            if (m->tracks[t].take_state == take_playing && m->tracks[t].take_position > 44100 * 9) m->tracks[t].take_position = 0;
-            else if (m->tracks[t].take_state == take_recording && m->tracks[t].take_position > 44100 * 60) {
-                open_take(m->tracks[t], 0, 0);
-                open_take(m->tracks[t], 2, 0);
+            if (m->console.tracks[t].take_state == take_playing && m->console.tracks[t].take_position > 44100 * 9) m->console.tracks[t].take_position = 0;
+            else if (m->console.tracks[t].take_state == take_recording && m->console.tracks[t].take_position > 44100 * 60) {
+                open_take(m->console.tracks[t], 0, 0);
+                open_take(m->console.tracks[t], 2, 0);
             }
     }
 };
@@ -103,7 +103,7 @@ void take_io(benchmark::State &state, int rec_mode) {
         b.rewind_if_needed();
         for (int t = 0; t < max_tracks; ++t) {
             std::copy(b.input_ptrs[t], b.input_ptrs[t] + frames * 2, scratch);
-            benchmark::DoNotOptimize(process_take(b.m->tracks[t], scratch, frames));
+            benchmark::DoNotOptimize(process_take(b.m->console.tracks[t], scratch, frames));
         }
         benchmark::ClobberMemory();
     }

@@ -130,7 +130,7 @@ float run_strip(MixerMachine &m, ChannelStrip &s, const float *in, float *proces
                              : s.distortion.current != 0.0 ? strip_blocks<true, true>[sections]
                                                            : strip_blocks<true, false>[sections];
     lanes::SendTap taps[4];
-    const int tap_count = mix_detail::send_taps(m, s, frames, taps);
+    const int tap_count = mix_detail::send_taps(m.console, s, frames, taps);
     return block(s, in, processed, bus, taps, tap_count, frames);
 }
 
@@ -138,42 +138,42 @@ float run_strip(MixerMachine &m, ChannelStrip &s, const float *in, float *proces
 
 void plain_mix_block(MixerMachine &m, float *const *inputs, float *output, int frames) {
     std::memset(output, 0, sizeof(float) * 2 * frames);
-    for (bool &w : m.aux_written) w = false;
-    m.master_level.advance(frames);
-    for (int t = 0; t < m.track_count; ++t) update_strip(m.tracks[t], frames);
+    for (bool &w : m.console.aux_written) w = false;
+    m.console.master_level.advance(frames);
+    for (int t = 0; t < m.console.track_count; ++t) update_strip(m.console.tracks[t], frames);
     alignas(64) float processed[max_block_frames * 2];
     bool used[group_count] = {};
-    for (int t = 0; t < m.track_count; ++t) {
-        ChannelStrip &s = m.tracks[t];
+    for (int t = 0; t < m.console.track_count; ++t) {
+        ChannelStrip &s = m.console.tracks[t];
         float *bus = output;
         if (s.output >= 1) {
             const int g = s.output - 1;
-            if (!used[g]) std::memset(m.group_bus[g], 0, sizeof m.group_bus[g]);
+            if (!used[g]) std::memset(m.console.group_bus[g], 0, sizeof m.console.group_bus[g]);
             used[g] = true;
-            bus = &m.group_bus[g][0][0];
+            bus = &m.console.group_bus[g][0][0];
         }
         benchmark::DoNotOptimize(meter_level(run_strip(m, s, inputs[t], processed, bus, true, frames)));
     }
     for (int g = 0; g < group_count; ++g) {
-        ChannelStrip &s = m.groups[g];
+        ChannelStrip &s = m.console.groups[g];
         update_strip(s, frames);
         if (!used[g]) continue;
         benchmark::DoNotOptimize(
-            meter_level(run_strip(m, s, &m.group_bus[g][0][0], processed, output, false, frames)));
+            meter_level(run_strip(m, s, &m.console.group_bus[g][0][0], processed, output, false, frames)));
         for (int i = 0; i < frames; ++i) {
-            m.group_out[g][0][i] = processed[2 * i] / 32768.0f;
-            m.group_out[g][1][i] = processed[2 * i + 1] / 32768.0f;
+            m.console.group_out[g][0][i] = processed[2 * i] / 32768.0f;
+            m.console.group_out[g][1][i] = processed[2 * i + 1] / 32768.0f;
         }
     }
     for (int i = 0; i < aux_channel_count; ++i) {
-        float *aux = m.aux_buffers[i];
-        if (m.aux_written[i])
+        float *aux = m.console.aux_buffers[i];
+        if (m.console.aux_written[i])
             for (int k = 0; k < frames; ++k) aux[k] *= 3.0517578e-05f;
         else
             std::memset(aux, 0, sizeof(float) * frames);
     }
-    float g = static_cast<float>(m.master_level.block_start);
-    const float step = (static_cast<float>(m.master_level.current) - g) / static_cast<float>(frames);
+    float g = static_cast<float>(m.console.master_level.block_start);
+    const float step = (static_cast<float>(m.console.master_level.current) - g) / static_cast<float>(frames);
     for (int i = 0; i < frames; ++i) {
         output[2 * i] *= g;
         output[2 * i + 1] *= g;

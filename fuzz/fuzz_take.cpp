@@ -19,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         auto *m = new MixerMachine;
         std::string dir = (std::filesystem::temp_directory_path() / ("corvane-fuzz-take-" + std::to_string(getpid()))).string();
         std::filesystem::create_directories(dir);
-        std::snprintf(m->wave_dir, sizeof m->wave_dir, "%s", dir.c_str());
-        m->wave_dir_set.store(true);
-        publish_wave_directory(*m);
+        std::snprintf(m->console.wave_dir, sizeof m->console.wave_dir, "%s", dir.c_str());
+        m->console.wave_dir_set.store(true);
+        publish_wave_directory(m->console);
         process_timing().sample_rate.store(44100);
         return m;
     }();
-    std::string path = std::string(machine->wave_dir) + "/track0.wav";
+    std::string path = std::string(machine->console.wave_dir) + "/track0.wav";
     // The first 4 bytes (when present) are the companion, the rest the take.
     size_t companion = size >= 4 ? 4 : size;
     if (std::FILE *f = std::fopen((path + ".start").c_str(), "wb")) {
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::fwrite(data + companion, 1, size - companion, f);
         std::fclose(f);
     }
-    ChannelStrip &s = machine->tracks[0];
+    ChannelStrip &s = machine->console.tracks[0];
     for (int mode : {rec_play, rec_play_mix}) {
         s.rec_mode = mode;
         s.latency_adjust.store(size > 5 ? static_cast<int8_t>(data[4]) * 50 : 0);

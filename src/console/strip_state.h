@@ -2,6 +2,8 @@
 // the console keeps: MIDI bindings, deferred parameter changes and aux-bus
 // connections.
 //
+// The strips and records live in the console's state (console_state.h).
+//
 // Threads: the audio thread owns the ramps, modes, fades, filter states,
 // delay line and take fields. Settings that the dialogs, the settings import
 // and the song loader change on the user-interface thread while audio runs
@@ -20,7 +22,7 @@
 
 namespace corvane {
 
-class MixerMachine;
+struct ConsoleState;
 
 constexpr int strip_name_bytes = 20; // 19 characters and a terminating zero
 constexpr int path_bytes = 512;
@@ -36,7 +38,7 @@ enum RecMode : int32_t { rec_off = 0, rec_record = 1, rec_play = 2, rec_play_mix
 enum TakeState : int32_t { take_idle = 0, take_playing = 1, take_recording = 2 };
 
 struct ChannelStrip {
-    MixerMachine *owner = nullptr;
+    ConsoleState *owner = nullptr; // the console state that holds the strip
     char name[strip_name_bytes] = {};
     ParamRamp level;        // fader gain (linear)
     ParamRamp pan;          // 0 left to 1 right

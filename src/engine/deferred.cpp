@@ -1,8 +1,6 @@
 #include "engine/deferred.h"
 
 #include "console/parameters.h"
-#include "host/host_services.h"
-#include "host/mixer_machine.h"
 
 namespace corvane {
 namespace {
@@ -25,7 +23,7 @@ bool is_mode_change(const DeferredChange &c) {
     return false;
 }
 
-bool append_deferred(MixerMachine &m, const DeferredChange &change) {
+bool append_deferred(ConsoleState &m, const DeferredChange &change) {
     uint32_t pos = m.deferred_tail.load(std::memory_order_relaxed);
     for (;;) {
         std::atomic<uint32_t> &mark = m.deferred_marks[pos & cell_mask];
@@ -45,14 +43,14 @@ bool append_deferred(MixerMachine &m, const DeferredChange &change) {
     return true;
 }
 
-void queue_parameter_change(MixerMachine &m, int group, int track, int parameter, int value) {
+void queue_parameter_change(ConsoleState &m, HostPort &host, int group, int track, int parameter, int value) {
     if (m.punch_in.load(std::memory_order_relaxed) &&
         append_deferred(m, DeferredChange{group, track, parameter, value}))
         return;
-    host::set_parameter(m, m.host_machine, group, track, parameter, value);
+    host.set_parameter(group, track, parameter, value);
 }
 
-void flush_deferred(MixerMachine &m) {
+void flush_deferred(ConsoleState &m, HostPort &host) {
     DeferredChange batch[max_deferred];
     int n = 0;
     while (n < max_deferred) {
@@ -78,8 +76,7 @@ void flush_deferred(MixerMachine &m) {
     }
     for (int i = 0; i < n; ++i)
         if (!skip[i])
-            host::set_parameter(m, m.host_machine, batch[i].group, batch[i].track, batch[i].parameter,
-                                batch[i].value);
+            host.set_parameter(batch[i].group, batch[i].track, batch[i].parameter, batch[i].value);
 }
 
 } // namespace corvane

@@ -7,7 +7,7 @@
 // or with all 256 entries in use, the change goes to the host at once.
 //
 // The queue is a bounded lock-free ring (`deferred`, `deferred_marks`,
-// `deferred_tail`, `deferred_head` of MixerMachine). Producers claim a
+// `deferred_tail`, `deferred_head` of ConsoleState). Producers claim a
 // position by compare-and-swap on `deferred_tail`, write the entry, and
 // publish it by storing its mark (release); the tick reads marks (acquire)
 // from `deferred_head` on and sends entries in queue order, stopping at an
@@ -19,23 +19,22 @@
 // flush_deferred on the audio thread only (tick).
 #pragma once
 
-#include "console/strip_state.h"
+#include "console/console_state.h"
+#include "console/host_port.h"
 
 namespace corvane {
 
-class MixerMachine;
-
-void queue_parameter_change(MixerMachine &machine, int group, int track, int parameter, int value);
+void queue_parameter_change(ConsoleState &console, HostPort &host, int group, int track, int parameter, int value);
 
 // Sends the published entries to the host in queue order. A queued Solo
 // (Mode value 2) is dropped when a later entry of the same batch is also a
 // Mode change of the same kind (both global group Modes, or both track
 // Modes): the later press supersedes it. Every other entry is sent.
-void flush_deferred(MixerMachine &machine);
+void flush_deferred(ConsoleState &console, HostPort &host);
 
 // Appends without any fallback: false when the queue is full. (Used by
 // queue_parameter_change; tests reach the ring through it.)
-bool append_deferred(MixerMachine &machine, const DeferredChange &change);
+bool append_deferred(ConsoleState &console, const DeferredChange &change);
 
 // True for the Mode parameters: group 1 indices 13, 26, 39, 52 and track
 // parameter 11.

@@ -3,8 +3,6 @@
 
 #include "console/parameters.h"
 #include "engine/value_laws.h"
-#include "host/abi/entry_guard.h"
-#include "host/mixer_machine.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -104,15 +102,6 @@ const char *describe_parameter_value(int parameter, int value, char *buffer) {
         }
     }
     return nullptr;
-}
-
-const char *MixerMachine::describe_value(int parameter, int value) {
-    return guarded<const char *>(nullptr, [&]() -> const char * {
-        // One buffer for every machine: the host asks from its user-interface
-        // thread only, one call at a time.
-        static char shared_text[value_text_bytes];
-        return describe_parameter_value(parameter, value, shared_text);
-    });
 }
 
 } // namespace corvane

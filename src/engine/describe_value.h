@@ -6,7 +6,7 @@
 // Marker 69, negative indices and indices above 69): the host then shows
 // the number.
 //
-// MixerMachine::describe_value (host slot 14) writes into one shared
+// The machine's describe_value (host slot 14) writes into one shared
 // 16-byte buffer, valid until the next call: the host's user-interface
 // thread is its only caller. Other threads (the window's tooltips) call
 // describe_parameter_value with a 16-byte buffer of their own.

@@ -2,10 +2,6 @@
 
 #include "console/parameters.h"
 #include "engine/deferred.h"
-#include "host/abi/entry_guard.h"
-#include "host/host_services.h"
-#include "host/mixer_machine.h"
-#include "window/mixer_window.h"
 
 #include <cmath>
 
@@ -39,7 +35,7 @@ const ParameterSpec *bound_parameter(const MidiBinding &b, bool *is_mode, bool *
     return nullptr;
 }
 
-int table_size(const MixerMachine &m) {
+int table_size(const ConsoleState &m) {
     int n = m.binding_count;
     return n < 0 ? 0 : n > max_bindings ? max_bindings : n;
 }
@@ -63,34 +59,31 @@ bool midi_host_value(const MidiBinding &binding, int value, int *host_value, boo
     return true;
 }
 
-void ExtendedInterface::on_midi_control(int controller, int channel, int value) {
-    guarded([&] {
-        MixerMachine *machine = machine_back;
-        if (!machine || controller < 0 || controller > 127) return;
-        MixerMachine &m = *machine;
-        if (channel != m.midi_channel.load(std::memory_order_relaxed)) return;
+void midi_control_change(ConsoleState &m, HostPort &host, WindowFeed *window, int controller, int channel,
+                         int value) {
+    if (controller < 0 || controller > 127) return;
+    if (channel != m.midi_channel.load(std::memory_order_relaxed)) return;
 
-        // A learning bind dialog binds this controller first; the loop below
-        // then already moves the newly bound parameter.
-        if (m.window) window_take_learn(m.window, controller);
+    // A learning bind dialog binds this controller first; the loop below
+    // then already moves the newly bound parameter.
+    if (window) window->take_learn(controller);
 
-        const int count = table_size(m);
-        for (int i = 0; i < count; ++i) {
-            const MidiBinding b = m.bindings[i];
-            if (b.controller != controller + 1) continue;
-            int v = 0;
-            bool is_mode = false;
-            if (!midi_host_value(b, value, &v, &is_mode)) continue;
-            if (is_mode) {
-                queue_parameter_change(m, b.host_group, b.host_track, b.host_param, v);
-                return;
-            }
-            host::set_parameter(m, m.host_machine, b.host_group, b.host_track, b.host_param, v);
+    const int count = table_size(m);
+    for (int i = 0; i < count; ++i) {
+        const MidiBinding b = m.bindings[i];
+        if (b.controller != controller + 1) continue;
+        int v = 0;
+        bool is_mode = false;
+        if (!midi_host_value(b, value, &v, &is_mode)) continue;
+        if (is_mode) {
+            queue_parameter_change(m, host, b.host_group, b.host_track, b.host_param, v);
+            return;
         }
-    });
+        host.set_parameter(b.host_group, b.host_track, b.host_param, v);
+    }
 }
 
-bool bind_controller(MixerMachine &m, const MidiBinding &key, int controller) {
+bool bind_controller(ConsoleState &m, const MidiBinding &key, int controller) {
     const int count = table_size(m);
     for (int i = 0; i < count; ++i)
         if (same_key(m.bindings[i], key)) {
@@ -105,7 +98,7 @@ bool bind_controller(MixerMachine &m, const MidiBinding &key, int controller) {
     return true;
 }
 
-void unbind(MixerMachine &m, const MidiBinding &key) {
+void unbind(ConsoleState &m, const MidiBinding &key) {
     const int count = table_size(m);
     for (int i = 0; i < count; ++i)
         if (same_key(m.bindings[i], key)) {

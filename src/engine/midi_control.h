@@ -1,27 +1,32 @@
 // MIDI control: bound controllers move host parameters.
 //
 // The host passes every control-change message to the extended interface's
-// on_midi_control (slot 7). Messages on another channel than `midi_channel`
+// on_midi_control (slot 7), which hands it to midi_control_change. Messages on another channel than `midi_channel`
 // are ignored; a learning bind dialog takes the controller first (through
 // the window); then every binding of that controller, in table order,
 // enters its parameter's new value through the host, up to and including
 // the first Mode binding. Mode changes wait for the punch-in loop point
 // while punch-in is on (deferred.h).
 //
-// Threads: on_midi_control runs on whatever thread the host delivers MIDI
+// Threads: midi_control_change runs on whatever thread the host delivers MIDI
 // on, possibly not the audio thread. bind_controller and unbind run on the
 // user-interface thread (bind dialog, settings import, song load). The
-// binding table is plain data: on_midi_control reads `binding_count` once,
+// binding table is plain data: midi_control_change reads `binding_count` once,
 // limits it to the table, and copies each binding before using it, so a
 // binding that changes during a message is at worst used with its old or
 // new controller for that one message, and never read outside the table.
 #pragma once
 
-#include "console/strip_state.h"
+#include "console/console_state.h"
+#include "console/host_port.h"
+#include "console/window_feed.h"
 
 namespace corvane {
 
-class MixerMachine;
+// One control-change message: `controller` 0-127 (others are ignored) on
+// MIDI channel `channel`, with `value`. `window` is null without a window.
+void midi_control_change(ConsoleState &console, HostPort &host, WindowFeed *window, int controller, int channel,
+                         int value);
 
 // The host value a controller value (0-127) gives the bound parameter, and
 // whether that parameter is a Mode (which ends a message's processing).
@@ -32,9 +37,9 @@ bool midi_host_value(const MidiBinding &binding, int controller_value, int *host
 // ignored) with controller number plus one `controller`, or changes the
 // controller of the binding with the same key. False only when the key is
 // new and the table is full.
-bool bind_controller(MixerMachine &machine, const MidiBinding &key, int controller);
+bool bind_controller(ConsoleState &console, const MidiBinding &key, int controller);
 // Removes the binding with that key, if any (the last binding moves into
 // its place).
-void unbind(MixerMachine &machine, const MidiBinding &key);
+void unbind(ConsoleState &console, const MidiBinding &key);
 
 } // namespace corvane

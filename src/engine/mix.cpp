@@ -2,7 +2,6 @@
 #include "engine/mix.h"
 
 #include "engine/mix_internal.h"
-#include "window/mixer_window.h"
 
 #include <cstring>
 
@@ -11,23 +10,23 @@ namespace corvane {
 namespace {
 
 void feed_window(void *window, int kind, int index, int level) {
-    window_feed_meter(static_cast<MixerWindow *>(window), kind, index, level);
+    static_cast<WindowFeed *>(window)->feed_meter(kind, index, level);
 }
 
 } // namespace
 
-MeterFeed window_meter_feed(MixerWindow *window) {
+MeterFeed meter_feed(WindowFeed *window) {
     MeterFeed f;
     if (!window) return f;
-    f.meters_on = window_meters_on(window);
-    f.measuring = f.meters_on && window_measuring(window);
+    f.meters_on = window->meters_on();
+    f.measuring = f.meters_on && window->measuring();
     f.feed = feed_window;
     f.context = window;
     return f;
 }
 
-bool mix_block(MixerMachine &m, float *const *input_ptrs, float *output, int frames, const MeterFeed &meters,
-               MixKernel kernel) {
+bool mix_block(ConsoleState &m, HostPort *host, float *const *input_ptrs, float *output, int frames,
+               const MeterFeed &meters, MixKernel kernel) {
     if (frames <= 0 || !output) return false;
     // 1. Silence, and this block's flags.
     std::memset(output, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
@@ -46,6 +45,7 @@ bool mix_block(MixerMachine &m, float *const *input_ptrs, float *output, int fra
         update_strip(m.tracks[t], n);
     }
     mix_detail::Block b{m, output, n, meters, mix_kernel_table(kernel)};
+    b.host = host;
     // 4.-5. Solo meters and the tracks; 6. groups; 7. aux channels; 8. master.
     mix_detail::run_tracks(b, input_ptrs);
     mix_detail::run_groups(b);
@@ -57,14 +57,5 @@ bool mix_block(MixerMachine &m, float *const *input_ptrs, float *output, int fra
     for (ChannelStrip &g : m.groups) clear_nonfinite_sections(g);
     return signal;
 }
-
-bool MixerMachine::process_stereo(float **input_ptrs, float *output, int frames, int) {
-    static const MixKernel kernel = best_mix_kernel();
-    return mix_block(*this, input_ptrs, output, frames, window_meter_feed(window), kernel);
-}
-
-// The console always declares a stereo output, so the host never asks for
-// a mono block.
-bool MixerMachine::process_mono(float **, float *, int, int) { return false; }
 
 } // namespace corvane

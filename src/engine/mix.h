@@ -1,10 +1,10 @@
 // The mix engine: one stereo block of the console's output.
 //
-// process_stereo (the machine's derived operation) runs every track strip
+// mix_block (behind the machine's process_stereo) runs every track strip
 // in use on its intake block, applies solo and mute, routes tracks to the
 // master or a group bus, processes the groups, feeds the aux channels,
-// applies the master fader and feeds the window's meters. mix_block is the
-// same with the meter sink and the kernel named, for tests and benchmarks.
+// applies the master fader and feeds the meters to the sink it is given
+// (the window's, or a test's).
 //
 // Blocks are interleaved stereo floats in sample units (full scale
 // +-32768), at most 256 frames; aux buffers and group outputs leave the
@@ -15,34 +15,30 @@
 // areas) are shared by all instances, which the host runs one at a time.
 #pragma once
 
+#include "console/console_state.h"
+#include "console/host_port.h"
+#include "console/window_feed.h"
 #include "engine/dsp/simd/lanes.h"
-#include "host/mixer_machine.h"
 
 namespace corvane {
 
-// Where meter levels go: the window (window_meter_feed) or a test's sink.
+// Where meter levels go: the window (meter_feed) or a test's sink.
 struct MeterFeed {
     bool meters_on = false; // the window object exists and its VU mode is not 0
     bool measuring = false; // meters on and the window is open
     void (*feed)(void *context, int kind, int index, int level) = nullptr;
     void *context = nullptr;
 };
-// Kinds of feed_meter: 0 master (index 0 left, 1 right), 1 group, 2 track.
-enum MeterKind : int { meter_master = 0, meter_group = 1, meter_track = 2 };
-
 // The window's meter sink (nothing on and no calls for a null window).
-MeterFeed window_meter_feed(MixerWindow *window);
+MeterFeed meter_feed(WindowFeed *window);
 
 // One block of `frames` (1 to 256; more are not processed, the rest of the
 // output is silence) from the per-track blocks in `input_ptrs` (null, or
-// null entries, for tracks without input) into `output`. True when the
-// output carries signal.
-bool mix_block(MixerMachine &machine, float *const *input_ptrs, float *output, int frames,
+// null entries, for tracks without input) into `output`. The aux channels'
+// blocks go to `host`'s aux bus (null: to none). True when the output
+// carries signal.
+bool mix_block(ConsoleState &console, HostPort *host, float *const *input_ptrs, float *output, int frames,
                const MeterFeed &meters, MixKernel kernel);
-
-// destination += source, frame by frame; with `measure` the largest absolute
-// left and right source samples.
-Peaks mix_into(const float *source, float *destination, int frames, bool measure);
 
 // The track's output delay, limited to -1700..1700 frames whatever was stored.
 int32_t track_delay(const ChannelStrip &strip);
@@ -53,7 +49,7 @@ void delay_in(ChannelStrip &strip, const float *block, int frames);
 bool delay_out(const ChannelStrip &strip, int32_t delay_offset, float *destination, int frames);
 
 // Adds the strip's aux sends of one block to the machine's aux buffers.
-void send_aux(MixerMachine &machine, const ChannelStrip &strip, const float *block, int frames);
+void send_aux(ConsoleState &console, const ChannelStrip &strip, const float *block, int frames);
 // The gain ramp of aux k (0-3) across a block: frame i gets start + i * step
 // (pre-fader: the send gain; post-fader: send gain times level, multiplied
 // in double; the ends are held as floats, the step is their difference

@@ -7,8 +7,6 @@
 // groups together in SIMD lanes, then finishes the groups in order.
 #include "engine/mix_internal.h"
 
-#include "host/auxbus.h"
-
 #include <cmath>
 #include <cstring>
 
@@ -22,7 +20,7 @@ struct GroupStart {
     int mode = mode_normal;
 };
 
-void clear_group_out(MixerMachine &m, int g) {
+void clear_group_out(ConsoleState &m, int g) {
     if (m.group_out_cleared[g]) return;
     std::memset(m.group_out[g], 0, sizeof m.group_out[g]);
     m.group_out_cleared[g] = true;
@@ -31,7 +29,7 @@ void clear_group_out(MixerMachine &m, int g) {
 // The start of group g: its update, the group solo, clearing its outputs
 // when its bus is silent, and its mute fade.
 GroupStart start_group(Block &b, int g) {
-    MixerMachine &m = b.m;
+    ConsoleState &m = b.m;
     ChannelStrip &s = m.groups[g];
     update_strip(s, b.frames);
     if (m.group_solo != -1 && s.mode != mode_solo) m.group_bus_used[g] = false;
@@ -57,7 +55,7 @@ void group_thru(Block &b, int g, const GroupStart &start) {
 // silent group's clearing. `processed` is the group's block after them;
 // `send_source` the block its sends take, null when they ran already.
 void finish_group(Block &b, int g, const GroupStart &start, const float *send_source, const float *processed) {
-    MixerMachine &m = b.m;
+    ConsoleState &m = b.m;
     ChannelStrip &s = m.groups[g];
     const float *bus = &m.group_bus[g][0][0];
     if (!start.process) {
@@ -186,10 +184,10 @@ void run_groups(Block &b) {
 }
 
 void run_aux_channels(Block &b) {
-    MixerMachine &m = b.m;
+    ConsoleState &m = b.m;
     for (int i = 0; i < aux_channel_count; ++i) {
         // The bus library gets the block before it is scaled to +-1.0.
-        aux_send(m.aux_connections[i], m.aux_written[i] ? m.aux_buffers[i] : nullptr, b.frames);
+        if (b.host) b.host->aux_send(m.aux_connections[i], m.aux_written[i] ? m.aux_buffers[i] : nullptr, b.frames);
         // Unconnected channels are kept current too: other machines read
         // them through the offer.
         if (m.aux_written[i]) {

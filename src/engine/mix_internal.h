@@ -11,20 +11,21 @@
 namespace corvane::mix_detail {
 
 // The scratch blocks shared by all instances (256 stereo frames each): the
-// silence block handed to the recorder for tracks without input, the delay
-// read-out block, and a constant block of zeros.
+// silence block handed to the recorder for tracks without input, and the
+// delay read-out block. (The constant block of zeros is the kernels'
+// zero_block, engine/dsp/simd/lanes.h.)
 float *silence_block();
 float *delay_readout_block();
-const float *zero_block();
 
 // One call of mix_block.
 struct Block {
-    MixerMachine &m;
+    ConsoleState &m;
     float *output;
     int frames;
     const MeterFeed &meters;
     const lanes::Kernels &k; // the reference table selects the straightforward path
     bool any_output = false;
+    HostPort *host = nullptr; // the aux bus
 
     bool fast() const { return k.kind != MixKernel::reference; }
     void feed(int kind, int index, int level) const {
@@ -38,9 +39,9 @@ int mute_fade(ChannelStrip &strip, float *block, int frames);
 
 // The aux pairs the strip sends to this block (at most 4), in aux order;
 // a pair not yet written this block is zeroed and marked written first.
-int send_taps(MixerMachine &machine, const ChannelStrip &strip, int frames, lanes::SendTap *taps);
+int send_taps(ConsoleState &console, const ChannelStrip &strip, int frames, lanes::SendTap *taps);
 // send_aux with the given kernel's send loop.
-void send_aux_with(const lanes::Kernels &k, MixerMachine &machine, const ChannelStrip &strip, const float *block,
+void send_aux_with(const lanes::Kernels &k, ConsoleState &console, const ChannelStrip &strip, const float *block,
                    int frames);
 
 // Steps of one block, in this order.

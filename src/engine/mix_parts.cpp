@@ -1,6 +1,5 @@
-// The mix's small operations: adding a block into a destination, the
-// output delay ring, the aux sends, the meter law, and the straightforward
-// kernel table the reference path runs with.
+// The mix's small operations: the output delay ring, the aux sends, the
+// meter law, and the scratch blocks.
 #include "engine/mix.h"
 #include "engine/mix_internal.h"
 
@@ -8,44 +7,6 @@
 #include <cstring>
 
 namespace corvane {
-
-namespace {
-
-// The scalar form of a send pass; the SIMD kernels do the same per value.
-Peaks scalar_route_and_send(const float *block, float *destination, bool measure, const lanes::SendTap *taps,
-                            int tap_count, int frames) {
-    Peaks p;
-    if (destination || measure) p = mix_into(block, destination, frames, measure);
-    for (int t = 0; t < tap_count; ++t) {
-        const lanes::SendTap &tap = taps[t];
-        for (int i = 0; i < frames; ++i) {
-            const float g = tap.start + static_cast<float>(i) * tap.step;
-            tap.left[i] += block[2 * i] * g;
-            tap.right[i] += block[2 * i + 1] * g;
-        }
-    }
-    return p;
-}
-
-} // namespace
-
-Peaks mix_into(const float *source, float *destination, int frames, bool measure) {
-    Peaks p;
-    if (destination)
-        for (int i = 0; i < frames; ++i) {
-            destination[2 * i] += source[2 * i];
-            destination[2 * i + 1] += source[2 * i + 1];
-        }
-    if (!measure) return p;
-    for (int i = 0; i < frames; ++i) {
-        // A NaN never raises a peak (as the SIMD max instructions behave).
-        const float l = std::fabs(source[2 * i]);
-        const float r = std::fabs(source[2 * i + 1]);
-        p.left = l > p.left ? l : p.left;
-        p.right = r > p.right ? r : p.right;
-    }
-    return p;
-}
 
 int32_t track_delay(const ChannelStrip &strip) {
     return limit_to(limits::delay, strip.delay.load(std::memory_order_relaxed));
@@ -100,8 +61,8 @@ SendPlan plan_send(const ChannelStrip &strip, int k, int frames) {
     return p;
 }
 
-void send_aux(MixerMachine &machine, const ChannelStrip &strip, const float *block, int frames) {
-    mix_detail::send_aux_with(lanes::reference_kernels(), machine, strip, block, frames);
+void send_aux(ConsoleState &console, const ChannelStrip &strip, const float *block, int frames) {
+    mix_detail::send_aux_with(lanes::reference_kernels(), console, strip, block, frames);
 }
 
 namespace {
@@ -153,27 +114,27 @@ int meter_level(float peak) {
 
 namespace mix_detail {
 
-int send_taps(MixerMachine &machine, const ChannelStrip &strip, int frames, lanes::SendTap *taps) {
+int send_taps(ConsoleState &console, const ChannelStrip &strip, int frames, lanes::SendTap *taps) {
     int count = 0;
     for (int a = 0; a < 4; ++a) {
         if (strip.aux_send[a].current == 0.0) continue;
         const int left = 2 * a;
         const int right = left + 1;
-        if (!machine.aux_written[left]) {
-            std::memset(machine.aux_buffers[left], 0, sizeof(float) * frames);
-            std::memset(machine.aux_buffers[right], 0, sizeof(float) * frames);
-            machine.aux_written[left] = machine.aux_written[right] = true;
+        if (!console.aux_written[left]) {
+            std::memset(console.aux_buffers[left], 0, sizeof(float) * frames);
+            std::memset(console.aux_buffers[right], 0, sizeof(float) * frames);
+            console.aux_written[left] = console.aux_written[right] = true;
         }
         const SendPlan p = plan_send(strip, a, frames);
-        taps[count++] = lanes::SendTap{machine.aux_buffers[left], machine.aux_buffers[right], p.start, p.step};
+        taps[count++] = lanes::SendTap{console.aux_buffers[left], console.aux_buffers[right], p.start, p.step};
     }
     return count;
 }
 
-void send_aux_with(const lanes::Kernels &k, MixerMachine &machine, const ChannelStrip &strip, const float *block,
+void send_aux_with(const lanes::Kernels &k, ConsoleState &console, const ChannelStrip &strip, const float *block,
                    int frames) {
     lanes::SendTap taps[4];
-    const int count = send_taps(machine, strip, frames, taps);
+    const int count = send_taps(console, strip, frames, taps);
     if (count > 0) k.route_and_send(block, nullptr, false, taps, count, frames);
 }
 
@@ -187,21 +148,6 @@ float *delay_readout_block() {
     return block;
 }
 
-const float *zero_block() {
-    static const float block[max_block_frames * 2] = {};
-    return block;
-}
-
 } // namespace mix_detail
-
-namespace lanes {
-
-const Kernels &reference_kernels() {
-    static const Kernels k{MixKernel::reference, 1, nullptr, nullptr, gain_stage_block, scalar_route_and_send,
-                           mix_into};
-    return k;
-}
-
-} // namespace lanes
 
 } // namespace corvane

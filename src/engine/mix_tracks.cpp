@@ -155,7 +155,7 @@ void finish_track(Block &b, int t, Work work, const float *send_source, const fl
     }
 }
 
-bool track_runs(const MixerMachine &m, int t) { return m.track_solo == -1 || m.tracks[t].mode == mode_solo; }
+bool track_runs(const ConsoleState &m, int t) { return m.track_solo == -1 || m.tracks[t].mode == mode_solo; }
 
 void reference_tracks(Block &b, float *const *inputs, int count) {
     for (int t = 0; t < count; ++t) {
@@ -326,7 +326,7 @@ int mute_fade(ChannelStrip &s, float *block, int frames) {
 }
 
 void run_tracks(Block &b, float *const *inputs) {
-    MixerMachine &m = b.m;
+    ConsoleState &m = b.m;
     const int count = m.track_count < 0 ? 0 : m.track_count > max_tracks ? max_tracks : m.track_count;
     // With meters on, tracks silenced by a solo show nothing and
     // lose their delayed tails, and groups silenced by a group solo show

@@ -1,18 +1,13 @@
-// The console's song state: save_state writes it after the input list;
-// load_state completes the machine's set-up with the host and reads it back.
+// The console's song state: written after the input list, and read back
+// when a song loads.
 #include "engine/song_state.h"
 
 #include "console/setting_limits.h"
 #include "console/timing.h"
 #include "engine/dsp/strip_dsp.h"
 #include "engine/song_stream.h"
-#include "host/auxbus.h"
-#include "host/host_services.h"
-#include "host/mixer_machine.h"
-#include "inputs/machine_list.h"
 #include "platform/platform.h"
 #include "recording/wave_directory.h"
-#include "window/mixer_window.h"
 
 #include <cstdio>
 #include <cstring>
@@ -31,7 +26,7 @@ size_t bounded_length(const char *text, size_t room) {
     return n;
 }
 
-void write_wave_directory(SongWriter &w, const MixerMachine &m) {
+void write_wave_directory(SongWriter &w, const ConsoleState &m) {
     if (!m.wave_dir_set.load(std::memory_order_acquire)) {
         w.u8(0);
         return;
@@ -65,8 +60,8 @@ void write_group_record(SongWriter &w, const ChannelStrip &s) {
 
 // ---- loading -------------------------------------------------------------
 
-void name_aux_channels(MixerMachine &m) {
-    const char *machine = host::machine_name(m, m.host_machine);
+void name_aux_channels(ConsoleState &m, HostPort &host) {
+    const char *machine = host.machine_name();
     for (int i = 0; i < aux_channel_count; ++i)
         std::snprintf(m.aux_connections[i].name, sizeof m.aux_connections[i].name, "%s_%d%c", machine, i / 2 + 1,
                       i % 2 == 0 ? 'L' : 'R');
@@ -84,7 +79,7 @@ void read_name(SongReader &r, char (&name)[strip_name_bytes]) {
 // Items 1-3. A directory the take paths cannot hold (longer than
 // max_wave_dir_length) is refused: its bytes are consumed and the machine
 // keeps no directory.
-void read_wave_directory(SongReader &r, MixerMachine &m) {
+void read_wave_directory(SongReader &r, ConsoleState &m, HostPort &host) {
     if (r.u8() != 1) return;
     size_t length = r.u16(); // at most 65535: the skip below is bounded
     if (length > max_wave_dir_length) {
@@ -101,15 +96,15 @@ void read_wave_directory(SongReader &r, MixerMachine &m) {
     m.wave_dir_set.store(false, std::memory_order_release);
     platform::message_box(nullptr, "Saved wave directory is not present, select correct directory",
                           "Wave dir changed", platform::MessageIcon::none, platform::MessageButtons::ok);
-    m.command(0);
+    host.choose_wave_directory();
 }
 
 // Item 4: each id of 0 or more is reconnected on the aux bus.
-void read_aux_connections(SongReader &r, MixerMachine &m) {
+void read_aux_connections(SongReader &r, ConsoleState &m, HostPort &host) {
     for (AuxConnection &c : m.aux_connections) {
         int32_t id = r.i32();
         if (id >= 0)
-            aux_connect_input(c, id);
+            host.aux_connect(c, id);
         else
             c.channel_id.store(-1, relaxed);
     }
@@ -156,7 +151,7 @@ void read_group_record(SongReader &r, ChannelStrip &s) {
 // no channel is taken, and reading stops (the instance id stays the new
 // one). Bindings whose key names no parameter are
 // dropped; the others keep their order.
-bool read_bindings(SongReader &r, MixerMachine &m) {
+bool read_bindings(SongReader &r, ConsoleState &m) {
     int32_t count = r.i32();
     int32_t channel = count != 0 ? r.i32() : 0;
     if (count < 0 || count > max_bindings) {
@@ -180,9 +175,9 @@ bool read_bindings(SongReader &r, MixerMachine &m) {
     return true;
 }
 
-void read_saved_state(SongReader &r, MixerMachine &m) {
-    read_wave_directory(r, m);                                 // 9
-    read_aux_connections(r, m);                                // 10
+void read_saved_state(SongReader &r, ConsoleState &m, HostPort &host) {
+    read_wave_directory(r, m, host);                           // 9
+    read_aux_connections(r, m, host);                          // 10
     for (ChannelStrip &t : m.tracks) read_track_record(r, t);  // 11
     for (ChannelStrip &g : m.groups) read_group_record(r, g);  // 12
     m.punch_in.store(r.u8() != 0, relaxed);                    // 13
@@ -192,38 +187,21 @@ void read_saved_state(SongReader &r, MixerMachine &m) {
     r.raw(m.instance_id, sizeof m.instance_id);                // 14
 }
 
-// Step 15: the window (when there is one) follows the loaded state.
-void update_window(MixerMachine &m) {
-    if (!m.window) return;
-    set_mixer_window_track_count(*m.window, m.track_count);
-    refresh_mixer_window_names(*m.window);
-    for (int i = 0; i < m.binding_count; ++i) mirror_mixer_window_binding(*m.window, m.bindings[i]);
-}
-
 } // namespace
 
-bool CORVANE_THISCALL open_window_on_double_click(MachineInterface *self, void *) {
-    try {
-        return self && static_cast<MixerMachine *>(self)->open_window();
-    } catch (...) {
-        return false;
-    }
-}
-
-void MixerMachine::save_state(DataOutput *output) {
-    if (!output) return;
+void write_song_state(const ConsoleState &m, DataOutput &output) {
     SongWriter w;
-    write_wave_directory(w, *this);
-    for (const AuxConnection &c : aux_connections) w.i32(c.channel_id.load(relaxed));
-    for (const ChannelStrip &t : tracks) write_track_record(w, t);
-    for (const ChannelStrip &g : groups) write_group_record(w, g);
-    w.u8(punch_in.load(relaxed) ? 1 : 0);
-    w.i32(loop_length.load(relaxed));
-    w.i32(loop_offset.load(relaxed));
-    w.i32(binding_count);
-    if (binding_count != 0) w.i32(midi_channel.load(relaxed));
-    for (int i = 0; i < binding_count; ++i) {
-        const MidiBinding &b = bindings[i];
+    write_wave_directory(w, m);
+    for (const AuxConnection &c : m.aux_connections) w.i32(c.channel_id.load(relaxed));
+    for (const ChannelStrip &t : m.tracks) write_track_record(w, t);
+    for (const ChannelStrip &g : m.groups) write_group_record(w, g);
+    w.u8(m.punch_in.load(relaxed) ? 1 : 0);
+    w.i32(m.loop_length.load(relaxed));
+    w.i32(m.loop_offset.load(relaxed));
+    w.i32(m.binding_count);
+    if (m.binding_count != 0) w.i32(m.midi_channel.load(relaxed));
+    for (int i = 0; i < m.binding_count; ++i) {
+        const MidiBinding &b = m.bindings[i];
         w.i32(b.param);
         w.i32(b.strip);
         w.i32(b.host_group);
@@ -231,38 +209,32 @@ void MixerMachine::save_state(DataOutput *output) {
         w.i32(b.host_param);
         w.i32(b.controller);
     }
-    w.raw(instance_id, sizeof instance_id);
-    output->write(w.bytes().data(), static_cast<int>(w.bytes().size()));
+    w.raw(m.instance_id, sizeof m.instance_id);
+    output.write(w.bytes().data(), static_cast<int>(w.bytes().size()));
 }
 
-void MixerMachine::load_state(DataInput *input) {
-    // 1. The host's window and handle.
-    host_window = platform::foreground_window();
-    host_machine = host::this_machine(*this);
-    // 2. A double-click on the machine opens the window.
-    host::set_event_handler(*this, host_machine, 0, open_window_on_double_click, nullptr);
-    // 3. Stereo output.
-    declare_stereo(true);
+void start_song_load(ConsoleState &m, HostPort &host) {
     // 4. No solo yet.
-    track_solo = -1;
-    group_solo = -1;
+    m.track_solo = -1;
+    m.group_solo = -1;
     // 5. The aux channels' names, from the machine's name now.
-    name_aux_channels(*this);
+    name_aux_channels(m, host);
     // 6. No strip replays an old filter tail.
-    for (ChannelStrip &g : groups)
+    for (ChannelStrip &g : m.groups)
         if (!g.filters_clear) clear_filters(g);
-    for (ChannelStrip &t : tracks)
+    for (ChannelStrip &t : m.tracks)
         if (!t.filters_clear) clear_filters(t);
-    // 7. A new identity, and the offer of the aux and group channels.
-    platform::create_guid(instance_id);
-    machine_list_offer(*this);
-    // 8-14. The saved state, when there is one.
-    if (input) {
-        SongReader reader(*input);
-        read_saved_state(reader, *this);
-    }
-    // 15.
-    update_window(*this);
+}
+
+void read_song_state(DataInput &input, ConsoleState &m, HostPort &host) {
+    SongReader reader(input);
+    read_saved_state(reader, m, host);
+}
+
+void show_loaded_state(const ConsoleState &m, WindowFeed &window) {
+    window.set_track_count(m.track_count);
+    window.refresh_names();
+    for (int i = 0; i < m.binding_count; ++i) window.mirror_binding(m.bindings[i]);
 }
 
 } // namespace corvane

@@ -18,14 +18,17 @@
 //                          host_param, controller
 //   item 13   16           instance_id
 //
-// save_state and load_state are MixerMachine members (slots 25 and 24),
+// The machine's save_state and load_state (slots 25 and 24) run these,
 // called by the base's save and init on the host's user-interface thread,
 // before audio runs for the machine when loading. Song data is outside
-// input: load_state limits every setting to the range the extra-parameters
-// dialog allows (engine/setting_limits.h) and never reads more than the
-// room a value goes into.
+// input: read_song_state limits every setting to the range the
+// extra-parameters dialog allows (console/setting_limits.h) and never reads
+// more than the room a value goes into.
 #pragma once
 
+#include "console/console_state.h"
+#include "console/host_port.h"
+#include "console/window_feed.h"
 #include "host/abi/abi.h"
 
 #include <cstddef>
@@ -38,11 +41,18 @@ constexpr size_t binding_record_bytes = 24;
 constexpr size_t aux_ids_bytes = 8 * 4;
 constexpr size_t instance_id_bytes = 16;
 
-// The handler load_state registers for a double-click on the machine in the
-// host (event 0). The host calls it as a member function of the machine
-// interface (`self` in ECX on i686), with the data pointer given at
-// registration (null); it opens the mixer window through slot 30 and tells
-// whether a window opened. Host's user-interface thread.
-bool CORVANE_THISCALL open_window_on_double_click(MachineInterface *self, void *data);
+// Writes items 1-13.
+void write_song_state(const ConsoleState &console, DataOutput &output);
+
+// The console's part of the set-up before the saved state is read: no solo,
+// the aux channels named after the machine ("<name>_1L" ... "<name>_4R"),
+// no strip replaying an old filter tail.
+void start_song_load(ConsoleState &console, HostPort &host);
+// Reads items 1-13 from `input`. A saved wave directory that is not present
+// is reported and asked for again (host.choose_wave_directory); saved aux
+// channel ids are reconnected (host.aux_connect).
+void read_song_state(DataInput &input, ConsoleState &console, HostPort &host);
+// The window follows the loaded state: track count, names, bindings.
+void show_loaded_state(const ConsoleState &console, WindowFeed &window);
 
 } // namespace corvane

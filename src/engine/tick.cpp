@@ -1,26 +1,17 @@
-// Parameter application: once per tick the host has written the current
-// row's values into the value blocks; tick turns every field that is not
-// its no-value into ramp targets, routing, modes, solo states, mute fades
-// and record/play requests. Also the track-count change.
+// Parameter application (see tick.h).
 //
 // Values are limited at this boundary to the parameter table's ranges (a
 // host that keeps to the table never writes others): continuous values are
 // clamped into [minimum, maximum]; a routing or mode value outside its
 // range (AuxMode, Output, Mix, Mode, RecMode) is ignored like a no-value.
 // Everything behind tick trusts these ranges.
-//
-// Threads: tick on the audio thread. set_track_count on the user-interface
-// thread; the host never runs it during a tick or a work call (the base's
-// intake buffers are resized there too).
+#include "engine/tick.h"
+
 #include "console/timing.h"
 #include "engine/deferred.h"
 #include "engine/transport.h"
 #include "engine/value_laws.h"
-#include "host/abi/entry_guard.h"
-#include "host/host_services.h"
-#include "host/mixer_machine.h"
 #include "recording/record_play.h"
-#include "window/mixer_window.h"
 
 namespace corvane {
 namespace {
@@ -57,10 +48,10 @@ struct Row {
     }
 };
 
-Row track_row(MixerMachine &m, int t) {
+Row track_row(ConsoleState &m, int t) {
     return Row{m.track_blocks + t * track_block_bytes, global_parameter_count};
 }
-Row group_row(MixerMachine &m, int g) { return Row{m.global_block, global_index(g, 0)}; }
+Row group_row(ConsoleState &m, int g) { return Row{m.global_block, global_index(g, 0)}; }
 
 // The parameters tracks and groups share; their numbers are the same in the
 // track table and the group template (Level 0 ... EqHi 10).
@@ -103,7 +94,7 @@ void apply_mode(ChannelStrip *strips, int count, int index, int v, int32_t &solo
     s.mode = v;
 }
 
-void apply_track(MixerMachine &m, int t, int32_t spt) {
+void apply_track(ConsoleState &m, HostPort &host, int t, int32_t spt) {
     ChannelStrip &s = m.tracks[t];
     const Row row = track_row(m, t);
     int v;
@@ -111,14 +102,14 @@ void apply_track(MixerMachine &m, int t, int32_t spt) {
     if (row.get_limited(track_distortion, &v)) s.distortion.set_target(distortion_amount(v), spt);
     apply_shared(s, row, spt);
     if (row.get_choice(track_mode, &v)) apply_mode(m.tracks, max_tracks, t, v, m.track_solo);
-    if (row.get_choice(track_rec_mode, &v)) apply_rec_mode(m, t, v);
+    if (row.get_choice(track_rec_mode, &v)) apply_rec_mode(m, host, t, v);
     follow_song_position(m, t);
     if (row.get_choice(track_output, &v)) s.output = v;
-    run_pending_take_action(m, t);
+    run_pending_take_action(m, host, t);
     if (row.get(track_marker, &v) && v == 1) drop_marker(m, t);
 }
 
-void apply_group(MixerMachine &m, int g, int32_t spt) {
+void apply_group(ConsoleState &m, int g, int32_t spt) {
     ChannelStrip &s = m.groups[g - 1];
     const Row row = group_row(m, g);
     int v;
@@ -128,7 +119,7 @@ void apply_group(MixerMachine &m, int g, int32_t spt) {
 }
 
 // Every track parameter's default into the value block of track t.
-void fill_defaults(MixerMachine &m, int t) {
+void fill_defaults(ConsoleState &m, int t) {
     for (int j = 0; j < track_parameter_count; ++j) {
         const ParameterSpec &d = *track_parameter_spec(j);
         write_packed_value(m.track_blocks + t * track_block_bytes, track_value_offset(j), d, d.default_value);
@@ -140,59 +131,54 @@ int64_t loop_phase(int64_t position, int64_t length) { return ((position % lengt
 
 } // namespace
 
-void MixerMachine::tick() {
-    guarded([&] {
-        // 1. Transport and song_frames.
-        const int32_t pos = begin_tick_transport(*this);
-        const int32_t spt = samples_per_tick();
+void run_tick(ConsoleState &m, HostPort &host, WindowFeed *window, const TimingRecord *timing) {
+    // 1. Transport and song_frames.
+    const int32_t pos = begin_tick_transport(m, host, timing);
+    const int32_t spt = samples_per_tick();
 
-        // 2. Master.
-        {
-            const ParameterSpec &d = *global_parameter_spec(global_master);
-            int v = read_packed_value(global_block, global_value_offset(global_master), d);
-            if (v != d.no_value) master_level.set_target(master_gain(v > d.maximum ? d.maximum : v), spt);
-        }
+    // 2. Master.
+    {
+        const ParameterSpec &d = *global_parameter_spec(global_master);
+        int v = read_packed_value(m.global_block, global_value_offset(global_master), d);
+        if (v != d.no_value) m.master_level.set_target(master_gain(v > d.maximum ? d.maximum : v), spt);
+    }
 
-        // 3. First tick: tracks beyond the count start from the defaults.
-        if (defaults_filled == 0) {
-            for (int t = track_count < 0 ? 0 : track_count; t < max_tracks; ++t) fill_defaults(*this, t);
-            ++defaults_filled;
-        }
+    // 3. First tick: tracks beyond the count start from the defaults.
+    if (m.defaults_filled == 0) {
+        for (int t = m.track_count < 0 ? 0 : m.track_count; t < max_tracks; ++t) fill_defaults(m, t);
+        ++m.defaults_filled;
+    }
 
-        // 4. Tracks, 5. groups.
-        const int tracks_in_use = track_count < 0 ? 0 : track_count > max_tracks ? max_tracks : track_count;
-        for (int t = 0; t < tracks_in_use; ++t) apply_track(*this, t, spt);
-        for (int g = 1; g <= group_count; ++g) apply_group(*this, g, spt);
+    // 4. Tracks, 5. groups.
+    const int tracks_in_use = m.track_count < 0 ? 0 : m.track_count > max_tracks ? max_tracks : m.track_count;
+    for (int t = 0; t < tracks_in_use; ++t) apply_track(m, host, t, spt);
+    for (int g = 1; g <= group_count; ++g) apply_group(m, g, spt);
 
-        // 6. The window mirrors the values (and sends MIDI feedback).
-        if (window) window_sync_from_engine(window);
+    // 6. The window mirrors the values (and sends MIDI feedback).
+    if (window) window->sync_from_engine();
 
-        // 7. Punch-in: the held changes go at the loop point, tested on the raw
-        //    position. A loop length below 1 (a damaged song) counts as 1, so
-        //    every tick is a loop point.
-        if (punch_in.load(std::memory_order_relaxed) && deferred_count.load(std::memory_order_relaxed) != 0) {
-            int32_t length = loop_length.load(std::memory_order_relaxed);
-            if (length < 1) length = 1;
-            if (loop_phase(pos, length) == loop_phase(loop_offset.load(std::memory_order_relaxed), length))
-                flush_deferred(*this);
-        }
-    });
+    // 7. Punch-in: the held changes go at the loop point, tested on the raw
+    //    position. A loop length below 1 (a damaged song) counts as 1, so
+    //    every tick is a loop point.
+    if (m.punch_in.load(std::memory_order_relaxed) && m.deferred_count.load(std::memory_order_relaxed) != 0) {
+        int32_t length = m.loop_length.load(std::memory_order_relaxed);
+        if (length < 1) length = 1;
+        if (loop_phase(pos, length) == loop_phase(m.loop_offset.load(std::memory_order_relaxed), length))
+            flush_deferred(m, host);
+    }
 }
 
-void MixerMachine::set_track_count(int count) {
-    guarded([&] {
-        const int n = count < 2 ? 2 : count > max_tracks ? max_tracks : count; // the description's range
-        if (track_count_known && host_machine && n > track_count) {
-            for (int t = track_count; t < n; ++t)
-                for (int j = 0; j < track_parameter_count; ++j)
-                    host::set_parameter(*this, host_machine, 2, t, j, track_parameter_spec(j)->default_value);
-        } else {
-            track_count_known = 1;
-        }
-        track_count = n;
-        if (window) set_mixer_window_track_count(*window, n);
-        resize_tracks(n);
-    });
+int change_track_count(ConsoleState &m, HostPort &host, bool host_known, int count) {
+    const int n = count < 2 ? 2 : count > max_tracks ? max_tracks : count; // the description's range
+    if (m.track_count_known && host_known && n > m.track_count) {
+        for (int t = m.track_count; t < n; ++t)
+            for (int j = 0; j < track_parameter_count; ++j)
+                host.set_parameter(2, t, j, track_parameter_spec(j)->default_value);
+    } else {
+        m.track_count_known = 1;
+    }
+    m.track_count = n;
+    return n;
 }
 
 } // namespace corvane

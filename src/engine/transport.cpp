@@ -1,8 +1,6 @@
 #include "engine/transport.h"
 
 #include "console/timing.h"
-#include "host/host_services.h"
-#include "host/mixer_machine.h"
 
 namespace corvane {
 namespace {
@@ -16,17 +14,17 @@ int32_t frames_of(int64_t ticks, int32_t samples_per_tick) {
 
 } // namespace
 
-int32_t begin_tick_transport(MixerMachine &m) {
+int32_t begin_tick_transport(ConsoleState &m, HostPort &host, const TimingRecord *timing) {
     // 1. This tick's timing, for the ramps and the filter designs. A host
     //    that writes negative numbers gets 0 (ramps then jump).
-    if (m.timing) {
-        int32_t rate = m.timing->sample_rate;
-        int32_t spt = m.timing->samples_per_tick;
+    if (timing) {
+        int32_t rate = timing->sample_rate;
+        int32_t spt = timing->samples_per_tick;
         process_timing().sample_rate.store(rate > 0 ? rate : 0, std::memory_order_relaxed);
         process_timing().samples_per_tick.store(spt > 0 ? spt : 0, std::memory_order_relaxed);
     }
     const int32_t spt = samples_per_tick();
-    const bool playing = host::transport_playing(m);
+    const bool playing = host.transport_playing();
 
     // The machine's own count, used when the host has no position query.
     if (playing) {
@@ -36,7 +34,7 @@ int32_t begin_tick_transport(MixerMachine &m) {
 
     // 2. The song position.
     int pos = 0;
-    if (!host::song_position(m, &pos)) pos = m.own_tick_count;
+    if (!host.song_position(&pos)) pos = m.own_tick_count;
 
     // 3.-5. The frame position and the transport flags.
     m.song_frames = frames_of(static_cast<int64_t>(pos) - 1, spt);

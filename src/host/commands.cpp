@@ -1,5 +1,6 @@
-// The twelve entries of the machine's command menu. The host calls
-// `command` on its user-interface thread with the entry's 0-based position.
+// The twelve entries of the machine's command menu.
+#include "host/commands.h"
+
 #include "host/auxbus.h"
 #include "host/host_paths.h"
 #include "host/mixer_machine.h"
@@ -59,7 +60,7 @@ void choose_wave_directory(MixerMachine &m) {
     char chosen[dialog_path_bytes] = {};
     if (!platform::open_file_dialog(request, chosen, sizeof chosen)) return;
     // A directory too long for the take paths is refused: nothing changes.
-    set_wave_directory(m, directory_of_dialog_path(chosen).c_str());
+    set_wave_directory(m.console, directory_of_dialog_path(chosen).c_str());
 }
 
 void show_about() {
@@ -107,21 +108,17 @@ void import_skin(MixerMachine &m) {
 
 } // namespace
 
-void MixerMachine::command(int index) {
-    try {
-        if (index == command_wave_directory) {
-            choose_wave_directory(*this);
-        } else if (index == command_about) {
-            show_about();
-        } else if (index >= command_first_aux && index <= command_last_aux) {
-            aux_show_editor(aux_connections[index - command_first_aux]);
-        } else if (index == command_window) {
-            if (!window_unavailable && window) open_mixer_window(*window);
-        } else if (index == command_import_skin) {
-            import_skin(*this);
-        }
-    } catch (...) {
-        // Nothing thrown inside the machine reaches the host.
+void run_command(MixerMachine &m, int index) {
+    if (index == command_wave_directory) {
+        choose_wave_directory(m);
+    } else if (index == command_about) {
+        show_about();
+    } else if (index >= command_first_aux && index <= command_last_aux) {
+        aux_show_editor(m.console.aux_connections[index - command_first_aux]);
+    } else if (index == command_window) {
+        if (!m.window_unavailable && m.window) open_mixer_window(*m.window);
+    } else if (index == command_import_skin) {
+        import_skin(m);
     }
 }
 

@@ -5,9 +5,11 @@
 namespace corvane {
 namespace {
 
-static_assert(value_switch == parameter_switch && value_byte == parameter_byte && value_word == parameter_word,
+static_assert(int{value_switch} == int{parameter_switch} && int{value_byte} == int{parameter_byte} &&
+                  int{value_word} == int{parameter_word},
               "the table's kinds are the host's");
-static_assert(value_event == parameter_event && value_state == parameter_state, "the table's flags are the host's");
+static_assert(int{value_event} == int{parameter_event} && int{value_state} == int{parameter_state},
+              "the table's flags are the host's");
 
 struct Descriptors {
     ParameterDescriptor rows[parameter_count];

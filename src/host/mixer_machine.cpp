@@ -1,118 +1,40 @@
-// Construction and destruction of the console, and the derived operations
-// that belong to the host boundary.
+// Every slot of the console, in one place: the machine interface (0-18),
+// the derived operations of the multi-input base (19-30) and the extended
+// interface's slots that act (3-8). Each is a short call into the subsystem
+// that does the work; what the host calls directly runs guarded (nothing
+// thrown inside the machine leaves through a host call, and a failure gives
+// the safe answer).
+//
+// Slots the console leaves alone answer as the binary contract's defaults
+// (host/abi/abi.h): machine interface 5 stop, 7, 10-13, 15-18; extended
+// interface 0-2 and 9-57. The derived operations are called by the base
+// from inside its own guarded slots (init, work, work_stereo, save) and by
+// the connection slots.
 #include "host/mixer_machine.h"
 
+#include "engine/describe_value.h"
+#include "engine/midi_control.h"
+#include "engine/mix.h"
+#include "engine/song_state.h"
+#include "engine/tick.h"
 #include "host/abi/entry_guard.h"
-#include "host/auxbus.h"
-#include "host/host_paths.h"
-#include "inputs/machine_list.h"
-#include "platform/platform.h"
-#include "recording/take_file.h"
+#include "host/commands.h"
+#include "host/machine_setup.h"
+#include "inputs/connections.h"
+#include "inputs/intake.h"
 #include "window/mixer_window.h"
-
-#include <cstdio>
-#include <cstring>
-#include <string>
 
 namespace corvane {
 
-namespace {
-
-void reset_ramps(ChannelStrip &s) {
-    ParamRamp *ramps[] = {&s.level, &s.pan, &s.eq_low_gain, &s.eq_mid_gain, &s.eq_high_gain, &s.eq_mid_freq,
-                          &s.aux_send[0], &s.aux_send[1], &s.aux_send[2], &s.aux_send[3], &s.gain, &s.distortion};
-    for (ParamRamp *r : ramps) *r = ParamRamp{};
-}
-
-// Strip defaults shared by tracks and groups.
-void reset_common(ChannelStrip &s, MixerMachine *owner) {
-    s.owner = owner;
-    s.was_active = false;
-    s.mid_width.store(40, std::memory_order_relaxed);
-    s.low_freq.store(142, std::memory_order_relaxed);
-    s.high_freq.store(5500, std::memory_order_relaxed);
-    s.filters_clear = false;
-    s.fade_remaining = 0;
-    std::memset(s.delay_line, 0, sizeof s.delay_line);
-    s.delay_write = 0;
-    s.delay.store(0, std::memory_order_relaxed);
-}
-
-} // namespace
-
-MixerMachine::MixerMachine() {
-    // 1. The multi-input base is constructed; the offer is clear and the
-    //    extended interface knows its machine.
-    extension.machine_back = this;
-    // 2. Every ramp at its starting state.
-    for (ChannelStrip &g : groups) reset_ramps(g);
-    for (ChannelStrip &t : tracks) reset_ramps(t);
-    master_level = ParamRamp{};
-    // 3. The value blocks the host writes into; punch-in and transport.
-    global_values = global_block;
-    track_values = track_blocks;
-    punch_in.store(false, std::memory_order_relaxed);
-    loop_length.store(16, std::memory_order_relaxed);
-    loop_offset.store(0, std::memory_order_relaxed);
-    deferred_count = 0;
-    transport_running = was_playing = last_tick = 0;
-    // 4. Track strips.
-    for (int t = 0; t < max_tracks; ++t) {
-        ChannelStrip &s = tracks[t];
-        reset_common(s, this);
-        std::snprintf(s.name, sizeof s.name, "%d", t);
-        s.output = 0;
-        s.take_state = take_idle;
-        s.pending_take_action = 0;
-        s.take_status.store(0, std::memory_order_relaxed);
-        s.latency_adjust.store(0, std::memory_order_relaxed);
-        s.latency_in_ms.store(0, std::memory_order_relaxed);
-        s.marker_count = 0;
-        s.asymmetry.store(3000.0f, std::memory_order_relaxed);
-    }
-    // 5. Group strips 1-4.
-    for (int g = 0; g < group_count; ++g) {
-        ChannelStrip &s = groups[g];
-        reset_common(s, this);
-        std::snprintf(s.name, sizeof s.name, "Group %d", g + 1);
-        group_out_cleared[g] = false;
-    }
-    // 6. No aux channel is connected.
-    for (AuxConnection &c : aux_connections) c.channel_id.store(-1, std::memory_order_relaxed);
-    // 7. The skin path: the host folder, then "Gear\Effects\corvane.gfx";
-    //    empty when "BuzzPath" cannot be read or the path would not fit.
-    std::string skin = host_file("Gear\\Effects\\corvane.gfx", path_bytes);
-    if (skin.size() >= path_bytes) skin.clear();
-    // 8. The window object; without one the console works windowless.
-    window = create_mixer_window(*this, skin.c_str());
-    if (window_unavailable && window) {
-        destroy_mixer_window(window);
-        window = nullptr;
-    }
-    if (!window) window_unavailable = true;
-}
+MixerMachine::MixerMachine() { build_machine(*this); }
 
 MixerMachine::~MixerMachine() = default;
 
+// ---- machine interface -----------------------------------------------------
+
+// 0: flags 1 also frees the memory (the host's scalar deleting destructor).
 void *MixerMachine::destroy(unsigned flags) {
-    guarded([&] {
-        // 1. Withdraw the offer and release the machine list.
-        machine_list_withdraw(*this);
-        // 2. Stop every take: open files are closed, recordings completed.
-        for (ChannelStrip &t : tracks) open_take(t, 0, 0);
-        // 3. Disconnect every aux channel, connected or not.
-        for (AuxConnection &c : aux_connections) aux_disconnect(c);
-        // 4. The window object.
-        if (window) {
-            destroy_mixer_window(window);
-            window = nullptr;
-        }
-        // 5. The multi-input base, then the memory. Questions posted to the
-        //    user-interface thread for this machine are dropped first.
-        platform::cancel_posted_tasks(this);
-        platform::cancel_posted_tasks(&extension);
-        release_input_state();
-    });
+    guarded([&] { tear_down(*this); });
     if (flags & 1) {
         delete this;
         return nullptr;
@@ -120,14 +42,122 @@ void *MixerMachine::destroy(unsigned flags) {
     return this;
 }
 
-ExtendedInterface *MixerMachine::extension_object() { return &extension; }
-void *MixerMachine::module_handle() { return library_module(); }
-void MixerMachine::derived_slot_21(int) {}
+// 1: the base reads the saved input list, then calls load_state (24).
+void MixerMachine::init(DataInput *input) { MultiInputMachine::init(input); }
 
+// 2: the row the host wrote into the value blocks.
+void MixerMachine::tick() { guarded([&] { run_tick(console, host_port, window_feed(), timing); }); }
+
+// 3, 4: the base hands the per-track intake to process_mono or
+// process_stereo (22, 23).
+bool MixerMachine::work(float *samples, int frames, int mode) {
+    return MultiInputMachine::work(samples, frames, mode);
+}
+bool MixerMachine::work_stereo(float *input, float *output, int frames, int mode) {
+    return MultiInputMachine::work_stereo(input, output, frames, mode);
+}
+
+// 6: the base writes the input list, then calls save_state (25).
+void MixerMachine::save(DataOutput *output) { MultiInputMachine::save(output); }
+
+// 8: the command menu.
+void MixerMachine::command(int index) { guarded([&] { run_command(*this, index); }); }
+
+// 9: the tracks in use; the window and the base's intake follow.
+void MixerMachine::set_track_count(int count) {
+    guarded([&] {
+        const int n = change_track_count(console, host_port, host_machine != nullptr, count);
+        if (WindowFeed *w = window_feed()) w->set_track_count(n);
+        resize_tracks(n);
+    });
+}
+
+// 14: one buffer for every machine: the host asks from its user-interface
+// thread only, one call at a time.
+const char *MixerMachine::describe_value(int parameter, int value) {
+    return guarded<const char *>(nullptr, [&]() -> const char * {
+        static char shared_text[value_text_bytes];
+        return describe_parameter_value(parameter, value, shared_text);
+    });
+}
+
+// ---- derived operations of the multi-input base ------------------------------
+
+ExtendedInterface *MixerMachine::extension_object() { return &extension; } // 19
+void *MixerMachine::module_handle() { return library_module(); }           // 20
+void MixerMachine::derived_slot_21(int) {}                                 // 21
+
+// 22: the console always declares a stereo output, so the host never asks
+// for a mono block.
+bool MixerMachine::process_mono(float **, float *, int, int) { return false; }
+
+// 23: the mix, with the widest kernel this processor runs.
+bool MixerMachine::process_stereo(float **input_ptrs, float *output, int frames, int) {
+    static const MixKernel kernel = best_mix_kernel();
+    return mix_block(console, &host_port, input_ptrs, output, frames, meter_feed(window_feed()), kernel);
+}
+
+// 24, 25: the console's own song state, after the input list.
+void MixerMachine::load_state(DataInput *input) { complete_setup(*this, input); }
+void MixerMachine::save_state(DataOutput *output) {
+    if (output) write_song_state(console, *output);
+}
+
+// 26-29: inputs and the tracks they feed.
+void MixerMachine::track_name(int track, char *destination) { copy_track_name(console, track, destination); }
+bool MixerMachine::place_new_input(MachineHandle) { return false; }
+void MixerMachine::input_removed(MachineHandle) {}
+void MixerMachine::track_inputs_changed(int track) {
+    if (track < 0 || track >= max_tracks) return;
+    const int feeding = name_track_after_inputs(*this, console, track);
+    if (WindowFeed *w = window_feed()) w->track_inputs_changed(feeding > 1);
+}
+
+// 30: the mixer window, when the console has one.
 bool MixerMachine::open_window() {
     if (window_unavailable || !window) return false;
     open_mixer_window(*window);
     return true;
+}
+
+// ---- extended interface ------------------------------------------------------
+
+void MixerExtension::add_input(const char *name, bool stereo) { // 3
+    guarded([&] {
+        if (machine_back) connect_input(*machine_back, name, stereo);
+    });
+}
+
+void MixerExtension::delete_input(const char *name) { // 4
+    guarded([&] {
+        if (machine_back) disconnect_input(*machine_back, name);
+    });
+}
+
+void MixerExtension::rename_input(const char *old_name, const char *new_name) { // 5
+    guarded([&] {
+        if (machine_back) rename_connected_input(*machine_back, old_name, new_name);
+    });
+}
+
+void MixerExtension::input_audio(const float *samples, int frames, float amplitude) { // 6
+    guarded([&] {
+        if (machine_back) take_input_audio(machine_back->input_state, samples, frames, amplitude);
+    });
+}
+
+void MixerExtension::on_midi_control(int controller, int channel, int value) { // 7
+    guarded([&] {
+        if (!machine_back) return;
+        MixerMachine &m = *machine_back;
+        midi_control_change(m.console, m.host_port, m.window_feed(), controller, channel, value);
+    });
+}
+
+void MixerExtension::set_input_channels(const char *name, bool stereo) { // 8
+    guarded([&] {
+        if (machine_back) set_connected_input_channels(*machine_back, name, stereo);
+    });
 }
 
 } // namespace corvane

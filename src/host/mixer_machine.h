@@ -1,41 +1,57 @@
-// The mixing console: one MixerMachine holds every strip, bus, buffer,
-// binding and setting of one instance, by value, from CreateMachine to
-// destroy. It is the object the host talks to (through the machine interface
-// of its multi-input base, and the embedded extended interface).
+// The mixing console as the host sees it: one MixerMachine is the object the
+// host talks to, through the machine interface of its multi-input base and
+// the embedded extended interface, from CreateMachine to destroy.
 //
-// Where each operation lives:
-//   host/      construction and destruction, commands, start-up settings
-//   inputs/    the input list and intake (multi-input base), connections,
+// It is an aggregate: the console's state (console/console_state.h) by
+// value, the extended interface, the offer record of the shared machine
+// list, the window, and what the host told it. Every slot is implemented in
+// mixer_machine.cpp, each a short guarded call into the subsystem that does
+// the work:
+//   inputs/    the input list and intake (the multi-input base), connections,
 //              the shared machine list, the Inputs dialog
-//   engine/    tick and parameter laws, strip DSP, the mix, song state,
-//              MIDI control, value descriptions
-//   recording/ take files and the record/play engine
+//   engine/    tick and parameter laws, the mix, song state, MIDI control,
+//              value descriptions (engine/dsp: the strip DSP and kernels)
+//   recording/ take files, the record/play engine, the wave directory
 //   window/    the mixer window (owned through `window`)
+//   host/      construction and destruction, commands, start-up settings,
+//              the host services the subsystems reach through HostPort
 //
 // Threads: the host's audio thread runs tick, input_audio and the work
 // operations; its user-interface thread runs everything else. Fields that
 // the user-interface thread changes while audio runs are atomics (see
-// strip_state.h).
+// console/strip_state.h).
 #pragma once
 
-#include "console/strip_state.h"
+#include "console/console_state.h"
 #include "host/abi/abi.h"
 #include "host/abi/extended_interface.h"
 #include "host/description.h"
+#include "host/host_link.h"
 #include "host/library_state.h"
+#include "host/window_link.h"
 #include "inputs/multi_input.h"
 #include "inputs/offer_record.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace corvane {
 
+class MixerMachine;
 class MixerWindow;
 
-constexpr int max_bindings = 2048;
-constexpr int max_deferred = 256;
-constexpr int aux_channel_count = 8;
+// The extended interface as the console implements it: slots 3-8 act, the
+// others keep their empty bodies (host/abi/extended_interface.h).
+class MixerExtension final : public ExtendedInterface {
+public:
+    void add_input(const char *name, bool stereo) override;                      // 3
+    void delete_input(const char *name) override;                                // 4
+    void rename_input(const char *old_name, const char *new_name) override;      // 5
+    void input_audio(const float *samples, int frames, float amplitude) override; // 6
+    void on_midi_control(int controller, int channel, int value) override;       // 7
+    void set_input_channels(const char *name, bool stereo) override;             // 8
+
+    MixerMachine *machine_back = nullptr; // set at construction
+};
 
 class MixerMachine final : public MultiInputMachine {
 public:
@@ -45,11 +61,15 @@ public:
     MixerMachine &operator=(const MixerMachine &) = delete;
 
     // ---- machine interface (slots 0-18) --------------------------------
-    void *destroy(unsigned flags) override;                        // 0
-    void tick() override;                                          // 2
-    void command(int index) override;                              // 8
-    void set_track_count(int count) override;                      // 9
-    const char *describe_value(int parameter, int value) override; // 14
+    void *destroy(unsigned flags) override;                                // 0
+    void init(DataInput *input) override;                                  // 1
+    void tick() override;                                                  // 2
+    bool work(float *samples, int frames, int mode) override;              // 3
+    bool work_stereo(float *input, float *output, int frames, int mode) override; // 4
+    void save(DataOutput *output) override;                                // 6
+    void command(int index) override;                                      // 8
+    void set_track_count(int count) override;                              // 9
+    const char *describe_value(int parameter, int value) override;         // 14
 
     // ---- derived operations of the multi-input base (19-29), 30 --------
     ExtendedInterface *extension_object() override;            // 19
@@ -65,66 +85,20 @@ public:
     void track_inputs_changed(int track) override;             // 29
     virtual bool open_window();                                // 30
 
-    // ---- fields, in the console's order --------------------------------
-    int32_t delay_offset = 0; // added to every track delay so the smallest is 0
-    std::atomic<int32_t> midi_channel{0}; // 0-15
-    int32_t binding_count = 0;
-    MidiBinding bindings[max_bindings];
-    int32_t track_count = 0; // track strips in use, 2-64
-    std::atomic<bool> wave_dir_set{false};
-    uint8_t instance_id[16] = {};
-    OfferRecord offer;
-    bool window_unavailable = false;
-    ExtendedInterface extension;
-    MachineHandle host_machine = nullptr;
-    int32_t defaults_filled = 0;
-    uint8_t global_block[global_block_bytes] = {};
-    uint8_t track_blocks[max_tracks * track_block_bytes] = {};
-    ChannelStrip groups[group_count];
-    ChannelStrip tracks[max_tracks];
-    int32_t track_solo = -1;
-    int32_t group_solo = -1;
-    char wave_dir[path_bytes] = {};
-    bool group_bus_used[group_count] = {};
-    float group_bus[group_count][max_block_frames][2] = {};
-    float group_out[group_count][2][max_block_frames] = {};
-    bool group_out_cleared[group_count] = {};
-    float aux_buffers[aux_channel_count][max_block_frames] = {};
-    bool aux_written[aux_channel_count] = {};
-    AuxConnection aux_connections[aux_channel_count];
-    ParamRamp master_level;
+    // The window's feed while there is a window, else null.
+    WindowFeed *window_feed() { return window ? &window_link : nullptr; }
+
+    // ---- fields --------------------------------------------------------
+    ConsoleState console;
+    MixerExtension extension;
+    OfferRecord offer;              // the channels published in the shared machine list
+    bool window_unavailable = false; // set by the window when it cannot be built
     MixerWindow *window = nullptr;
-    int32_t track_count_known = 0;
-    std::atomic<bool> punch_in{false};
-    std::atomic<int32_t> loop_length{16}; // ticks, 1-1024 from the dialog
-    std::atomic<int32_t> loop_offset{0};  // ticks
-    // The deferred queue is a lock-free ring with several producers (the
-    // window and MIDI) and one consumer (tick); see engine/deferred.h.
-    std::atomic<int32_t> deferred_count{0};
-    DeferredChange deferred[max_deferred];
-    std::atomic<uint32_t> deferred_marks[max_deferred] = {}; // per entry: lap and ready bit
-    std::atomic<uint32_t> deferred_tail{0}; // next position to claim (producers)
-    uint32_t deferred_head = 0;             // next position to send (tick only)
-    int32_t transport_running = 0;
-    int32_t was_playing = 0;
-    int32_t last_tick = 0;
-    void *host_window = nullptr;
-
-    // Not in the saved layout: the song position of this tick in frames, and
-    // the machine's own tick count for hosts without a song-position query.
-    int32_t song_frames = 0;
-    int32_t own_tick_count = 0;
-    int32_t song_position_query = -1; // -1 not yet checked, 0 absent, 1 usable
-
-    // The wave directory as the audio thread sees it when a take opens: the
-    // user-interface thread writes the buffer not in use and publishes its
-    // index (recording/take_paths.h). -1: none published yet.
-    char published_wave_dir[2][path_bytes] = {};
-    std::atomic<int32_t> published_wave_dir_index{-1};
-    // Tracks whose Record request waits for the user to choose a directory
-    // (one bit each), and whether that question is posted already.
-    std::atomic<uint64_t> directory_requests{0};
-    std::atomic<bool> directory_question_posted{false};
+    MachineHandle host_machine = nullptr; // the host's handle, from load_state on
+    void *host_window = nullptr;          // parent of dialogs and of the window
+    int32_t song_position_query = -1;     // -1 not yet checked, 0 absent, 1 usable
+    HostLink host_port{*this};
+    WindowLink window_link{*this};
 };
 
 } // namespace corvane

@@ -1,7 +1,7 @@
 // The Inputs dialog's in-memory template and its portable behaviour.
 #include "inputs/inputs_dialog.h"
 
-#include "host/host_services.h"
+#include "host/abi/host_calls.h"
 
 #include <cstring>
 

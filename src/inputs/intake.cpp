@@ -1,13 +1,5 @@
-// Per-input intake (extended-interface slot 6): the host delivers each
-// connected input's block, in record order, before the work call; the block
-// is summed with the input's amplitude into its track's intake buffer.
-//
-// Threads: the host's audio thread. No allocation, no lock. Samples are in
-// the host's scale (full scale 32768); an intake buffer holds 256
-// interleaved stereo frames.
-#include "host/abi/entry_guard.h"
-#include "host/abi/extended_interface.h"
-#include "inputs/multi_input.h"
+// Per-input intake (see intake.h).
+#include "inputs/intake.h"
 
 #include <cmath>
 
@@ -33,48 +25,45 @@ void start_block(MultiInputState &s) {
 
 } // namespace
 
-void ExtendedInterface::input_audio(const float *samples, int frames, float amplitude) {
-    guarded([&] {
-        MultiInputState *s = input_state;
-        if (!s) return;
-        if (s->new_block) start_block(*s);
-        // The record this call belongs to; calls beyond the connected inputs
-        // (a host out of step) contribute nothing.
-        int32_t index = s->intake_index;
-        if (index < 0 || index >= s->record_count) return;
-        s->intake_index = index + 1;
-        const InputRecord &r = s->records[index];
-        if (!samples || amplitude == 0.0f || frames <= 0 || s->track_slots <= 0) return;
-        int n = frames < intake_frames ? frames : intake_frames; // the buffer's room
-        bool stereo = record_stereo(r);
-        if (!carries_signal(samples, stereo ? 2 * n : n)) return;
-        int t = effective_track(*s, r);
-        float *buffer = s->intake[t];
-        if (!buffer) return;
-        s->input_ptrs[t] = buffer;
-        if (!s->written[t]) {
-            s->written[t] = 1;
-            if (stereo)
-                for (int i = 0; i < n; ++i) {
-                    buffer[2 * i] = amplitude * samples[2 * i];
-                    buffer[2 * i + 1] = amplitude * samples[2 * i + 1];
-                }
-            else
-                for (int i = 0; i < n; ++i) buffer[2 * i] = buffer[2 * i + 1] = amplitude * samples[i];
-        } else {
-            if (stereo)
-                for (int i = 0; i < n; ++i) {
-                    buffer[2 * i] += amplitude * samples[2 * i];
-                    buffer[2 * i + 1] += amplitude * samples[2 * i + 1];
-                }
-            else
-                for (int i = 0; i < n; ++i) {
-                    float v = amplitude * samples[i];
-                    buffer[2 * i] += v;
-                    buffer[2 * i + 1] += v;
-                }
-        }
-    });
+void take_input_audio(MultiInputState *s, const float *samples, int frames, float amplitude) {
+    if (!s) return;
+    if (s->new_block) start_block(*s);
+    // The record this call belongs to; calls beyond the connected inputs
+    // (a host out of step) contribute nothing.
+    int32_t index = s->intake_index;
+    if (index < 0 || index >= s->record_count) return;
+    s->intake_index = index + 1;
+    const InputRecord &r = s->records[index];
+    if (!samples || amplitude == 0.0f || frames <= 0 || s->track_slots <= 0) return;
+    int n = frames < intake_frames ? frames : intake_frames; // the buffer's room
+    bool stereo = record_stereo(r);
+    if (!carries_signal(samples, stereo ? 2 * n : n)) return;
+    int t = effective_track(*s, r);
+    float *buffer = s->intake[t];
+    if (!buffer) return;
+    s->input_ptrs[t] = buffer;
+    if (!s->written[t]) {
+        s->written[t] = 1;
+        if (stereo)
+            for (int i = 0; i < n; ++i) {
+                buffer[2 * i] = amplitude * samples[2 * i];
+                buffer[2 * i + 1] = amplitude * samples[2 * i + 1];
+            }
+        else
+            for (int i = 0; i < n; ++i) buffer[2 * i] = buffer[2 * i + 1] = amplitude * samples[i];
+    } else {
+        if (stereo)
+            for (int i = 0; i < n; ++i) {
+                buffer[2 * i] += amplitude * samples[2 * i];
+                buffer[2 * i + 1] += amplitude * samples[2 * i + 1];
+            }
+        else
+            for (int i = 0; i < n; ++i) {
+                float v = amplitude * samples[i];
+                buffer[2 * i] += v;
+                buffer[2 * i + 1] += v;
+            }
+    }
 }
 
 } // namespace corvane

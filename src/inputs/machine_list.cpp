@@ -2,9 +2,7 @@
 // offering and withdrawing each machine's channels, and the offer record.
 #include "inputs/machine_list.h"
 
-#include "host/host_paths.h"
-#include "host/host_services.h"
-#include "host/mixer_machine.h"
+#include "host/abi/host_calls.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -18,7 +16,6 @@ namespace corvane {
 namespace {
 
 // The library's entries are plain C calls.
-using OfferQueryFunction = int32_t (*)(void *object, uint32_t query, void **out);
 using OfferFunction = int (*)(int one, void *object, OfferQueryFunction query, MachineHandle host_machine,
                               const MachineDescription *description, int zero);
 using DeofferFunction = int (*)(int one, void *object);
@@ -38,7 +35,7 @@ struct MachineList {
     void *find_list_element = nullptr;  // must be present, never called
     bool available = false;
     int references = 0;
-    std::vector<const MixerMachine *> holders; // machines holding a reference
+    std::vector<const MachineInterface *> holders; // machines holding a reference
 };
 
 MachineList &machine_list() {
@@ -50,7 +47,7 @@ template <typename F> F entry(void *module, const char *name) {
     return reinterpret_cast<F>(platform::library_symbol(module, name));
 }
 
-void load(MachineList &l) {
+void load(MachineList &l, HostFolderLookup host_folder) {
     try {
         std::string folder = host_folder(list_path_limit);
         if (folder.empty()) return; // no host folder: no list
@@ -79,20 +76,18 @@ void unload(MachineList &l) {
     l.available = false;
 }
 
-bool holds(const MachineList &l, const MixerMachine &m) {
+bool holds(const MachineList &l, const MachineInterface &m) {
     return std::find(l.holders.begin(), l.holders.end(), &m) != l.holders.end();
 }
 
-// The object the list knows the machine by: the machine interface.
-void *list_object(MixerMachine &m) { return static_cast<MachineInterface *>(&m); }
-
 } // namespace
 
-void fill_offer_record(MixerMachine &m) {
-    OfferRecord &o = m.offer;
+void fill_offer_record(const ListedMachine &listed) {
+    OfferRecord &o = listed.offer;
+    ConsoleState &m = listed.console;
     o.zero = 0;
     std::memset(o.reserved, 0, sizeof o.reserved);
-    std::snprintf(o.name, sizeof o.name, "%s", host::machine_name(m, m.host_machine));
+    std::snprintf(o.name, sizeof o.name, "%s", host::machine_name(listed.object, listed.host_machine));
     o.channel_count = offered_channels;
     std::memset(o.channel_names, 0, sizeof o.channel_names);
     for (int k = 0; k < 4; ++k) {
@@ -109,40 +104,33 @@ void fill_offer_record(MixerMachine &m) {
     o.channel_table = o.table;
 }
 
-int32_t offer_query(void *object, uint32_t query, void **out) {
-    if (query != 1 || !out || !object) return -1;
-    MixerMachine *m = static_cast<MixerMachine *>(static_cast<MachineInterface *>(object));
-    *out = &m->offer;
-    return 1;
-}
-
-void machine_list_offer(MixerMachine &m) {
+void machine_list_offer(const ListedMachine &m, HostFolderLookup host_folder) {
     fill_offer_record(m);
     MachineList &l = machine_list();
     platform::LockGuard guard(l.lock);
-    if (holds(l, m)) return;
+    if (holds(l, m.object)) return;
     try {
-        l.holders.push_back(&m);
+        l.holders.push_back(&m.object);
     } catch (...) {
         return; // no memory: this machine stays unpublished
     }
-    if (l.references++ == 0) load(l);
+    if (l.references++ == 0) load(l, host_folder);
     if (!l.available) return;
-    const MachineDescription *description = host::machine_info(m, m.host_machine);
+    const MachineDescription *description = host::machine_info(m.object, m.host_machine);
     l.lock_list();
-    l.offer(1, list_object(m), offer_query, m.host_machine, description, 0);
+    l.offer(1, &m.object, m.query, m.host_machine, description, 0);
     l.unlock_list();
 }
 
-void machine_list_withdraw(MixerMachine &m) {
+void machine_list_withdraw(MachineInterface &object) {
     MachineList &l = machine_list();
     platform::LockGuard guard(l.lock);
-    auto it = std::find(l.holders.begin(), l.holders.end(), &m);
+    auto it = std::find(l.holders.begin(), l.holders.end(), &object);
     if (it == l.holders.end()) return;
     l.holders.erase(it);
     if (l.available) {
         l.lock_list();
-        l.deoffer(1, list_object(m));
+        l.deoffer(1, &object);
         l.unlock_list();
     }
     if (--l.references == 0) unload(l);

@@ -5,7 +5,7 @@
 
 #include "host/abi/entry_guard.h"
 #include "host/abi/extended_interface.h"
-#include "host/host_services.h"
+#include "host/abi/host_calls.h"
 #include "inputs/connections.h"
 #include "inputs/input_records.h"
 #include "inputs/inputs_dialog.h"
@@ -66,10 +66,7 @@ void MultiInputMachine::release_input_state() {
     MultiInputState *state = input_state;
     if (!state) return;
     // A deferred track question must not reach a state that is gone.
-    if (state->extension) {
-        cancel_track_questions(*state->extension);
-        state->extension->input_state = nullptr;
-    }
+    cancel_track_questions(*state);
     input_state = nullptr;
     delete state;
 }
@@ -82,7 +79,8 @@ void MultiInputMachine::init(DataInput *input) {
         if (!extension) return;
         host::register_extension(*this, extension);
         release_input_state(); // a second init starts over
-        // 3. The state, known to the machine and to the extension object.
+        // 3. The state, known to the machine (the extension object reaches it
+        //    through the machine).
         MultiInputState *state = new (std::nothrow) MultiInputState;
         if (state && !allocate_track_arrays(*state)) {
             delete state;
@@ -93,7 +91,6 @@ void MultiInputMachine::init(DataInput *input) {
             state->owner = this;
             state->extension = extension;
             input_state = state;
-            extension->input_state = state;
             // 4. The module that shows the Inputs dialog.
             state->module = module_handle();
             // 5. The saved input list, restored as pending records.

@@ -3,9 +3,6 @@
 #include "recording/record_play.h"
 
 #include "console/timing.h"
-#include "host/host_services.h"
-#include "host/mixer_machine.h"
-#include "platform/platform.h"
 #include "recording/take_file.h"
 
 #include <cstdio>
@@ -78,34 +75,24 @@ bool play(ChannelStrip &strip, float *samples, int n) {
     }
 }
 
-// User-interface thread: the directory question that a Record request
-// raised on the audio thread. Tracks whose directory is now set enter
-// Record again through the host, so the next tick arms them; the others go
-// back to Off. The question stays marked as posted while its dialog is
-// open (the dialog runs a message loop that may run posted tasks), so
-// Record requests arriving meanwhile join it instead of opening a second
-// dialog; a task finding no request left asks nothing.
-void ask_for_directory(void *argument) {
-    MixerMachine &machine = *static_cast<MixerMachine *>(argument);
-    if (machine.directory_requests.load(std::memory_order_acquire) != 0 &&
-        !machine.wave_dir_set.load(std::memory_order_acquire))
-        machine.command(0);
-    machine.directory_question_posted.store(false, std::memory_order_release);
-    uint64_t tracks = machine.directory_requests.exchange(0, std::memory_order_acq_rel);
-    bool chosen = machine.wave_dir_set.load(std::memory_order_acquire);
-    for (int t = 0; t < max_tracks; ++t)
-        if (tracks & (uint64_t{1} << t))
-            host::set_parameter(machine, machine.host_machine, 2, t, track_rec_mode, chosen ? rec_record : rec_off);
-}
-
 // Audio thread: never shows the dialog itself.
-void request_directory(MixerMachine &machine, int t) {
-    machine.directory_requests.fetch_or(uint64_t{1} << t, std::memory_order_acq_rel);
-    if (!machine.directory_question_posted.exchange(true, std::memory_order_acq_rel))
-        platform::post_task(ask_for_directory, &machine);
+void request_directory(ConsoleState &console, HostPort &host, int t) {
+    console.directory_requests.fetch_or(uint64_t{1} << t, std::memory_order_acq_rel);
+    if (!console.directory_question_posted.exchange(true, std::memory_order_acq_rel)) host.post_directory_question();
 }
 
 } // namespace
+
+void answer_directory_question(ConsoleState &console, HostPort &host) {
+    if (console.directory_requests.load(std::memory_order_acquire) != 0 &&
+        !console.wave_dir_set.load(std::memory_order_acquire))
+        host.choose_wave_directory();
+    console.directory_question_posted.store(false, std::memory_order_release);
+    uint64_t tracks = console.directory_requests.exchange(0, std::memory_order_acq_rel);
+    bool chosen = console.wave_dir_set.load(std::memory_order_acquire);
+    for (int t = 0; t < max_tracks; ++t)
+        if (tracks & (uint64_t{1} << t)) host.set_parameter(2, t, track_rec_mode, chosen ? rec_record : rec_off);
+}
 
 bool process_take(ChannelStrip &strip, float *samples, int frames) {
     if (frames > max_block_frames) frames = max_block_frames;
@@ -114,16 +101,16 @@ bool process_take(ChannelStrip &strip, float *samples, int frames) {
     return false;
 }
 
-void apply_rec_mode(MixerMachine &machine, int t, int v) {
-    ChannelStrip &strip = machine.tracks[t];
+void apply_rec_mode(ConsoleState &console, HostPort &host, int t, int v) {
+    ChannelStrip &strip = console.tracks[t];
     strip.rec_mode = v;
     switch (v) {
     case rec_off:
         open_take(strip, 0, 0);
         break;
     case rec_record:
-        if (machine.wave_dir_set.load(std::memory_order_acquire)) strip.pending_take_action = 2;
-        else request_directory(machine, t);
+        if (console.wave_dir_set.load(std::memory_order_acquire)) strip.pending_take_action = 2;
+        else request_directory(console, host, t);
         break;
     case rec_play:
     case rec_play_mix:
@@ -134,27 +121,27 @@ void apply_rec_mode(MixerMachine &machine, int t, int v) {
     }
 }
 
-void follow_song_position(MixerMachine &machine, int t) {
-    ChannelStrip &strip = machine.tracks[t];
+void follow_song_position(ConsoleState &console, int t) {
+    ChannelStrip &strip = console.tracks[t];
     if (strip.rec_mode >= rec_play && strip.take_state == take_playing)
-        strip.take_position = wrapping_sub(machine.song_frames, strip.take_start);
+        strip.take_position = wrapping_sub(console.song_frames, strip.take_start);
 }
 
-void run_pending_take_action(MixerMachine &machine, int t) {
-    ChannelStrip &strip = machine.tracks[t];
-    if (!machine.transport_running || strip.pending_take_action == -1) return;
+void run_pending_take_action(ConsoleState &console, HostPort &host, int t) {
+    ChannelStrip &strip = console.tracks[t];
+    if (!console.transport_running || strip.pending_take_action == -1) return;
     int action = strip.pending_take_action;
-    if (action == 2 && !machine.wave_dir_set.load(std::memory_order_acquire)) request_directory(machine, t);
-    open_take(strip, action, machine.song_frames);
+    if (action == 2 && !console.wave_dir_set.load(std::memory_order_acquire)) request_directory(console, host, t);
+    open_take(strip, action, console.song_frames);
     // A take opened for playing follows the song from this very tick: the
     // position bookkeeping ran before it opened, and without this the first
     // block would play the take's first frames at whatever song position.
-    if (strip.take_state == take_playing) strip.take_position = wrapping_sub(machine.song_frames, strip.take_start);
+    if (strip.take_state == take_playing) strip.take_position = wrapping_sub(console.song_frames, strip.take_start);
     strip.pending_take_action = -1;
 }
 
-void drop_marker(MixerMachine &machine, int t) {
-    ChannelStrip &strip = machine.tracks[t];
+void drop_marker(ConsoleState &console, int t) {
+    ChannelStrip &strip = console.tracks[t];
     if (strip.take_state == take_recording && strip.marker_count < max_markers)
         strip.markers[strip.marker_count++] = strip.take_position;
 }

@@ -1,7 +1,7 @@
 #include "recording/take_file.h"
 
+#include "console/console_state.h"
 #include "console/timing.h"
-#include "host/mixer_machine.h"
 #include "platform/platform.h"
 #include "recording/take_paths.h"
 
@@ -62,7 +62,7 @@ void write_header(std::FILE *file, int32_t rate) {
 }
 
 int track_index(const ChannelStrip &strip) {
-    const MixerMachine *m = strip.owner;
+    const ConsoleState *m = strip.owner;
     if (!m || &strip < m->tracks || &strip >= m->tracks + max_tracks) return -1;
     return static_cast<int>(&strip - m->tracks);
 }
@@ -165,15 +165,15 @@ void open_take(ChannelStrip &strip, int mode, int32_t start) {
     }
     strip.take_state = take_idle;
     strip.take_status.store(0, std::memory_order_relaxed);
-    MixerMachine *machine = strip.owner;
-    if (!machine || !machine->wave_dir_set.load(std::memory_order_acquire)) {
+    ConsoleState *console = strip.owner;
+    if (!console || !console->wave_dir_set.load(std::memory_order_acquire)) {
         strip.take_status.store(1, std::memory_order_relaxed);
         return;
     }
     if (mode != 1 && mode != 2) return;
     char path[path_bytes];
     int t = track_index(strip);
-    bool have_path = t >= 0 && published_take_path(*machine, t, path, sizeof path);
+    bool have_path = t >= 0 && published_take_path(*console, t, path, sizeof path);
     if (mode == 1) {
         std::FILE *file = have_path ? platform::file_open(path, "rb") : nullptr;
         if (!file) {

@@ -7,16 +7,16 @@
 // while another thread writes it.
 #pragma once
 
+#include "console/console_state.h"
+
 #include <cstddef>
 
 namespace corvane {
 
-class MixerMachine;
-
-// User-interface thread: publish machine.wave_dir for the audio thread.
-void publish_wave_directory(MixerMachine &machine);
+// User-interface thread: publish console.wave_dir for the audio thread.
+void publish_wave_directory(ConsoleState &console);
 // Audio thread: "<dir>\track<t>.wav" from the published directory into
 // `out`; false when none is published or it does not fit.
-bool published_take_path(const MixerMachine &machine, int track, char *out, size_t bytes);
+bool published_take_path(const ConsoleState &console, int track, char *out, size_t bytes);
 
 } // namespace corvane

@@ -1,6 +1,5 @@
 #include "recording/wave_directory.h"
 
-#include "host/mixer_machine.h"
 #include "recording/take_paths.h"
 
 #include <cstdio>
@@ -8,7 +7,7 @@
 
 namespace corvane {
 
-bool set_wave_directory(MixerMachine &m, const char *dir) {
+bool set_wave_directory(ConsoleState &m, const char *dir) {
     if (!dir) return false;
     size_t length = std::strlen(dir);
     if (length > max_wave_dir_length) return false;

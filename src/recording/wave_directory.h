@@ -8,14 +8,12 @@
 // (recording/take_paths.h).
 #pragma once
 
-#include "console/strip_state.h"
+#include "console/console_state.h"
 
 #include <cstddef>
 #include <string>
 
 namespace corvane {
-
-class MixerMachine;
 
 // The longest directory whose take paths fit in `take_path`: the directory,
 // "\track63.wav" (12 characters) and the terminating zero in 512 bytes.
@@ -24,7 +22,7 @@ constexpr size_t max_wave_dir_length = path_bytes - 1 - 12;
 // Sets the directory (no trailing backslash expected) and the take paths,
 // and marks the directory as set. A longer directory than
 // max_wave_dir_length, or none, is refused: nothing changes, false.
-bool set_wave_directory(MixerMachine &machine, const char *dir);
+bool set_wave_directory(ConsoleState &console, const char *dir);
 
 // The directory part of a path the open-file dialog confirmed: cut where the
 // file name begins (after the last '\' or '/'), then, when anything is left,

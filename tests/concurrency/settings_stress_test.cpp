@@ -28,7 +28,7 @@ void move_settings(void *argument) {
     int i = 0;
     while (!mover.stop.load()) {
         for (int t = 0; t < 8; ++t) {
-            ChannelStrip &s = m.tracks[t];
+            ChannelStrip &s = m.console.tracks[t];
             s.high_freq.store(100 + (i * 37 + t) % 19900);
             s.low_freq.store(20 + (i * 53 + t) % 19980);
             s.mid_width.store(1 + (i + t) % 80);
@@ -38,14 +38,14 @@ void move_settings(void *argument) {
             s.latency_adjust.store((i * 13) % 12001 - 6000);
             s.latency_in_ms.store(i & 1);
         }
-        for (ChannelStrip &g : m.groups) {
+        for (ChannelStrip &g : m.console.groups) {
             g.mid_width.store(1 + i % 80);
             request_redesign(g, design_mid);
         }
-        m.punch_in.store((i & 2) != 0);
-        m.loop_length.store(1 + i % 1024);
-        m.loop_offset.store(i % 1025);
-        m.midi_channel.store(i % 16);
+        m.console.punch_in.store((i & 2) != 0);
+        m.console.loop_length.store(1 + i % 1024);
+        m.console.loop_offset.store(i % 1025);
+        m.console.midi_channel.store(i % 16);
         ++i;
         mover.rounds.fetch_add(1);
     }

@@ -35,16 +35,16 @@ TEST(DeferredConcurrency, EveryChangeArrivesOnceWhileTheTickFlushes) {
     MixerMachine *m = new MixerMachine;
     m->callbacks = &host;
     m->host_machine = host.handle;
-    m->punch_in = true;
+    m->console.punch_in = true;
 
     std::atomic<int> finished{0};
     std::thread consumer([&] {
-        while (finished.load() < producers || m->deferred_count.load() != 0) flush_deferred(*m);
+        while (finished.load() < producers || m->console.deferred_count.load() != 0) flush_deferred(m->console, m->host_port);
     });
     std::vector<std::thread> threads;
     for (int p = 0; p < producers; ++p)
         threads.emplace_back([&, p] {
-            for (int i = 0; i < per_producer; ++i) queue_parameter_change(*m, 2, p, track_level, i);
+            for (int i = 0; i < per_producer; ++i) queue_parameter_change(m->console, m->host_port, 2, p, track_level, i);
             finished.fetch_add(1);
         });
     for (std::thread &t : threads) t.join();
@@ -61,7 +61,7 @@ TEST(DeferredConcurrency, EveryChangeArrivesOnceWhileTheTickFlushes) {
     for (int p = 0; p < producers; ++p)
         for (int i = 0; i < per_producer; ++i) ASSERT_EQ(seen[p][i], 1) << p << "/" << i;
     EXPECT_EQ(host.changes.size(), static_cast<size_t>(producers * per_producer));
-    EXPECT_EQ(m->deferred_count.load(), 0);
+    EXPECT_EQ(m->console.deferred_count.load(), 0);
     m->destroy(1);
 }
 
@@ -73,19 +73,19 @@ TEST(DeferredConcurrency, QueuedChangesKeepEachProducersOrder) {
     MixerMachine *m = new MixerMachine;
     m->callbacks = &host;
     m->host_machine = host.handle;
-    m->punch_in = true;
+    m->console.punch_in = true;
 
     std::atomic<int> finished{0};
     std::thread consumer([&] {
-        while (finished.load() < producers || m->deferred_count.load() != 0) flush_deferred(*m);
+        while (finished.load() < producers || m->console.deferred_count.load() != 0) flush_deferred(m->console, m->host_port);
     });
     std::vector<std::thread> threads;
     for (int p = 0; p < producers; ++p)
         threads.emplace_back([&, p] {
             for (int i = 0; i < per_producer; ++i) {
                 // Leave room so that no change takes the at-once path.
-                while (m->deferred_count.load() > max_deferred / 2) std::this_thread::yield();
-                queue_parameter_change(*m, 2, p, track_pan, i);
+                while (m->console.deferred_count.load() > max_deferred / 2) std::this_thread::yield();
+                queue_parameter_change(m->console, m->host_port, 2, p, track_pan, i);
             }
             finished.fetch_add(1);
         });
@@ -114,11 +114,11 @@ TEST(DeferredConcurrency, MidiOnItsOwnThreadWhileTheAudioThreadTicks) {
     m->callbacks = &host;
     m->host_machine = host.handle;
     m->set_track_count(8);
-    m->punch_in = true;
-    m->loop_length = 1; // every tick is a loop point
-    m->bindings[0] = MidiBinding{track_level, 0, 2, 0, track_level, 1};
-    m->bindings[1] = MidiBinding{track_mode, 1, 2, 1, track_mode, 2};
-    m->binding_count = 2;
+    m->console.punch_in = true;
+    m->console.loop_length = 1; // every tick is a loop point
+    m->console.bindings[0] = MidiBinding{track_level, 0, 2, 0, track_level, 1};
+    m->console.bindings[1] = MidiBinding{track_mode, 1, 2, 1, track_mode, 2};
+    m->console.binding_count = 2;
 
     std::atomic<bool> done{false};
     std::thread audio([&] {
@@ -130,7 +130,7 @@ TEST(DeferredConcurrency, MidiOnItsOwnThreadWhileTheAudioThreadTicks) {
     });
     midi.join();
     audio.join();
-    flush_deferred(*m); // what the last tick left for the next loop point
+    flush_deferred(m->console, m->host_port); // what the last tick left for the next loop point
 
     int levels = 0, modes = 0;
     for (const test::ParameterChange &c : host.changes) {

@@ -20,9 +20,9 @@ using Changes = std::vector<ParameterChange>;
 TEST(Deferred, WithoutPunchInAChangeGoesAtOnce) {
     ParamConsole con;
     con.host.parameter_changes.clear();
-    queue_parameter_change(con.m(), track, 2, track_mode, mode_mute);
+    queue_parameter_change(con.m().console, con.m().host_port, track, 2, track_mode, mode_mute);
     EXPECT_TRUE(con.host.parameter_changes == (Changes{{track, 2, track_mode, mode_mute}}));
-    EXPECT_EQ(con.m().deferred_count.load(), 0);
+    EXPECT_EQ(con.m().console.deferred_count.load(), 0);
 }
 
 // The loop point is tested on the raw song position: with length 4 and
@@ -31,15 +31,15 @@ TEST(Deferred, WithoutPunchInAChangeGoesAtOnce) {
 TEST(Deferred, HeldChangesGoAtTheLoopPointOfTheRawPosition) {
     ParamConsole con;
     MixerMachine &m = con.m();
-    m.punch_in = true;
-    m.loop_length = 4;
-    m.loop_offset = 1;
+    m.console.punch_in = true;
+    m.console.loop_length = 4;
+    m.console.loop_offset = 1;
     con.host.transport = 1;
     con.host.parameter_changes.clear();
-    queue_parameter_change(m, track, 2, track_mode, mode_mute);
-    queue_parameter_change(m, global, 0, global_index(1, group_level), 5000);
+    queue_parameter_change(m.console, m.host_port, track, 2, track_mode, mode_mute);
+    queue_parameter_change(m.console, m.host_port, global, 0, global_index(1, group_level), 5000);
     EXPECT_TRUE(con.host.parameter_changes.empty());
-    EXPECT_EQ(m.deferred_count.load(), 2);
+    EXPECT_EQ(m.console.deferred_count.load(), 2);
     for (int pos : {2, 3, 4}) {
         con.host.position = pos;
         con.tick();
@@ -49,7 +49,7 @@ TEST(Deferred, HeldChangesGoAtTheLoopPointOfTheRawPosition) {
     con.tick();
     EXPECT_TRUE(con.host.parameter_changes ==
                 (Changes{{track, 2, track_mode, mode_mute}, {global, 0, global_index(1, group_level), 5000}}));
-    EXPECT_EQ(m.deferred_count.load(), 0);
+    EXPECT_EQ(m.console.deferred_count.load(), 0);
     con.host.position = 6;
     con.tick(); // the host delivers them in the next row
     EXPECT_EQ(con.strip(2).mode, mode_mute);
@@ -61,12 +61,12 @@ TEST(Deferred, HeldChangesGoAtTheLoopPointOfTheRawPosition) {
 TEST(Deferred, ALoopLengthBelowOneMakesEveryTickALoopPoint) {
     for (int length : {0, -3}) {
         ParamConsole con;
-        con.m().punch_in = true;
-        con.m().loop_length = length;
-        con.m().loop_offset = 7;
+        con.m().console.punch_in = true;
+        con.m().console.loop_length = length;
+        con.m().console.loop_offset = 7;
         con.host.position = 12345;
         con.host.parameter_changes.clear();
-        queue_parameter_change(con.m(), track, 0, track_level, 1);
+        queue_parameter_change(con.m().console, con.m().host_port, track, 0, track_level, 1);
         con.tick();
         EXPECT_EQ(con.host.parameter_changes.size(), 1u) << length;
     }
@@ -74,13 +74,13 @@ TEST(Deferred, ALoopLengthBelowOneMakesEveryTickALoopPoint) {
 
 TEST(Deferred, AFullQueueSendsFurtherChangesAtOnce) {
     ParamConsole con;
-    con.m().punch_in = true;
+    con.m().console.punch_in = true;
     con.host.parameter_changes.clear();
-    for (int i = 0; i < max_deferred; ++i) queue_parameter_change(con.m(), track, 0, track_level, i);
+    for (int i = 0; i < max_deferred; ++i) queue_parameter_change(con.m().console, con.m().host_port, track, 0, track_level, i);
     EXPECT_TRUE(con.host.parameter_changes.empty());
-    queue_parameter_change(con.m(), track, 0, track_level, 9999);
+    queue_parameter_change(con.m().console, con.m().host_port, track, 0, track_level, 9999);
     EXPECT_TRUE(con.host.parameter_changes == (Changes{{track, 0, track_level, 9999}}));
-    flush_deferred(con.m());
+    flush_deferred(con.m().console, con.m().host_port);
     ASSERT_EQ(con.host.parameter_changes.size(), 1u + max_deferred);
     for (int i = 0; i < max_deferred; ++i) EXPECT_EQ(con.host.parameter_changes[1 + i].value, i);
 }
@@ -89,13 +89,13 @@ TEST(Deferred, AFullQueueSendsFurtherChangesAtOnce) {
 // repeated when positions pass the ring's end again and again.
 TEST(Deferred, TheRingKeepsOrderOverManyLaps) {
     ParamConsole con;
-    con.m().punch_in = true;
+    con.m().console.punch_in = true;
     con.host.parameter_changes.clear();
     int next = 0;
     for (int round = 0; round < 300; ++round) {
         const int n = 1 + (round * 37) % max_deferred;
-        for (int i = 0; i < n; ++i) queue_parameter_change(con.m(), track, 1, track_level, next++);
-        flush_deferred(con.m());
+        for (int i = 0; i < n; ++i) queue_parameter_change(con.m().console, con.m().host_port, track, 1, track_level, next++);
+        flush_deferred(con.m().console, con.m().host_port);
     }
     ASSERT_EQ(con.host.parameter_changes.size(), static_cast<size_t>(next));
     for (int i = 0; i < next; ++i) ASSERT_EQ(con.host.parameter_changes[i].value, i);
@@ -134,11 +134,11 @@ TEST(Deferred, AQueuedSoloIsDroppedWhenALaterModeChangeOfItsKindFollows) {
     };
     for (const Case &c : cases) {
         ParamConsole con;
-        con.m().punch_in = true;
+        con.m().console.punch_in = true;
         con.host.parameter_changes.clear();
         for (const ParameterChange &q : c.queued)
-            queue_parameter_change(con.m(), q.group, q.track, q.parameter, q.value);
-        flush_deferred(con.m());
+            queue_parameter_change(con.m().console, con.m().host_port, q.group, q.track, q.parameter, q.value);
+        flush_deferred(con.m().console, con.m().host_port);
         EXPECT_TRUE(con.host.parameter_changes == c.sent) << c.what;
     }
 }

@@ -116,7 +116,7 @@ TEST(DescribeValue, DecibelTextsMatchTheEngineGains) {
         EXPECT_STREQ(describe_parameter_value(T + track_level, v, buffer), expected) << v;
         std::snprintf(expected, sizeof expected, "%1.2f dB", 20 * std::log10(con.strip(0).aux_send[2].current));
         EXPECT_STREQ(describe_parameter_value(T + track_aux3, v * 2, buffer), expected) << v;
-        std::snprintf(expected, sizeof expected, "%1.2f dB", 20 * std::log10(con.m().master_level.current));
+        std::snprintf(expected, sizeof expected, "%1.2f dB", 20 * std::log10(con.m().console.master_level.current));
         EXPECT_STREQ(describe_parameter_value(0, v, buffer), expected) << v;
     }
 }

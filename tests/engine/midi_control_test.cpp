@@ -51,7 +51,7 @@ TEST(MidiControl, ControllerValuesBecomeHostValues) {
     };
     for (const Case &c : cases) {
         ParamConsole con;
-        ASSERT_TRUE(bind_controller(con.m(), c.binding, 8));
+        ASSERT_TRUE(bind_controller(con.m().console, c.binding, 8));
         con.host.parameter_changes.clear();
         send(con, 7, 0, c.value);
         EXPECT_TRUE(con.host.parameter_changes ==
@@ -62,8 +62,8 @@ TEST(MidiControl, ControllerValuesBecomeHostValues) {
 
 TEST(MidiControl, OnlyTheConsolesChannelAndBoundControllersAct) {
     ParamConsole con;
-    bind_controller(con.m(), track_binding(0, track_level), 11); // controller 10
-    con.m().midi_channel = 3;
+    bind_controller(con.m().console, track_binding(0, track_level), 11); // controller 10
+    con.m().console.midi_channel = 3;
     con.host.parameter_changes.clear();
     send(con, 10, 0, 127);
     send(con, 10, 15, 127);
@@ -78,12 +78,12 @@ TEST(MidiControl, OnlyTheConsolesChannelAndBoundControllersAct) {
 TEST(MidiControl, BindingsOfOneControllerFireInTableOrderUpToTheFirstMode) {
     ParamConsole con;
     MixerMachine &m = con.m();
-    bind_controller(m, track_binding(4, track_level), 6);
-    bind_controller(m, track_binding(1, track_pan), 6);
-    bind_controller(m, track_binding(0, track_aux1), 9); // another controller
-    bind_controller(m, group_binding(2, group_mode), 6);
-    bind_controller(m, track_binding(3, track_level), 6); // after the Mode: not reached
-    bind_controller(m, MidiBinding{0, 0, 7, 0, 0, 0}, 6); // names nothing: skipped
+    bind_controller(m.console, track_binding(4, track_level), 6);
+    bind_controller(m.console, track_binding(1, track_pan), 6);
+    bind_controller(m.console, track_binding(0, track_aux1), 9); // another controller
+    bind_controller(m.console, group_binding(2, group_mode), 6);
+    bind_controller(m.console, track_binding(3, track_level), 6); // after the Mode: not reached
+    bind_controller(m.console, MidiBinding{0, 0, 7, 0, 0, 0}, 6); // names nothing: skipped
     con.host.parameter_changes.clear();
     send(con, 5, 0, 127);
     EXPECT_TRUE(con.host.parameter_changes == (Changes{{track, 4, track_level, 15000},
@@ -94,16 +94,16 @@ TEST(MidiControl, BindingsOfOneControllerFireInTableOrderUpToTheFirstMode) {
 TEST(MidiControl, WithPunchInAModeWaitsForTheLoopPointAndALevelGoesAtOnce) {
     ParamConsole con;
     MixerMachine &m = con.m();
-    m.punch_in = true;
-    m.loop_length = 8;
-    m.loop_offset = 0;
-    bind_controller(m, track_binding(2, track_level), 1);
-    bind_controller(m, track_binding(2, track_mode), 2);
+    m.console.punch_in = true;
+    m.console.loop_length = 8;
+    m.console.loop_offset = 0;
+    bind_controller(m.console, track_binding(2, track_level), 1);
+    bind_controller(m.console, track_binding(2, track_mode), 2);
     con.host.parameter_changes.clear();
     send(con, 0, 0, 0);
     send(con, 1, 0, 100);
     EXPECT_TRUE(con.host.parameter_changes == (Changes{{track, 2, track_level, 0}}));
-    EXPECT_EQ(m.deferred_count.load(), 1);
+    EXPECT_EQ(m.console.deferred_count.load(), 1);
     con.host.transport = 1;
     con.host.position = 7;
     con.tick();
@@ -120,33 +120,33 @@ TEST(MidiControl, BindingTableKeepsOneEntryPerKey) {
     ParamConsole con;
     MixerMachine &m = con.m();
     const MidiBinding a = track_binding(0, track_level), b = track_binding(1, track_pan), c = master_binding();
-    bind_controller(m, a, 1);
-    bind_controller(m, b, 2);
-    bind_controller(m, c, 3);
-    bind_controller(m, a, 5); // same key: only the controller changes
-    ASSERT_EQ(m.binding_count, 3);
-    EXPECT_EQ(m.bindings[0].controller, 5);
-    EXPECT_EQ(m.bindings[0].host_param, track_level);
-    unbind(m, a); // the last binding moves into the freed place
-    ASSERT_EQ(m.binding_count, 2);
-    EXPECT_EQ(m.bindings[0].strip, -1);
-    EXPECT_EQ(m.bindings[0].controller, 3);
-    EXPECT_EQ(m.bindings[1].controller, 2);
-    unbind(m, a); // not bound: nothing happens
-    EXPECT_EQ(m.binding_count, 2);
+    bind_controller(m.console, a, 1);
+    bind_controller(m.console, b, 2);
+    bind_controller(m.console, c, 3);
+    bind_controller(m.console, a, 5); // same key: only the controller changes
+    ASSERT_EQ(m.console.binding_count, 3);
+    EXPECT_EQ(m.console.bindings[0].controller, 5);
+    EXPECT_EQ(m.console.bindings[0].host_param, track_level);
+    unbind(m.console, a); // the last binding moves into the freed place
+    ASSERT_EQ(m.console.binding_count, 2);
+    EXPECT_EQ(m.console.bindings[0].strip, -1);
+    EXPECT_EQ(m.console.bindings[0].controller, 3);
+    EXPECT_EQ(m.console.bindings[1].controller, 2);
+    unbind(m.console, a); // not bound: nothing happens
+    EXPECT_EQ(m.console.binding_count, 2);
 }
 
 TEST(MidiControl, ADamagedBindingCountStaysInsideTheTable) {
     ParamConsole con;
     MixerMachine &m = con.m();
-    for (int i = 0; i < max_bindings; ++i) m.bindings[i] = MidiBinding{0, 0, track, 0, track_level, 1};
-    m.binding_count = max_bindings + 1000;
+    for (int i = 0; i < max_bindings; ++i) m.console.bindings[i] = MidiBinding{0, 0, track, 0, track_level, 1};
+    m.console.binding_count = max_bindings + 1000;
     con.host.parameter_changes.clear();
     send(con, 0, 0, 127);
     EXPECT_EQ(con.host.parameter_changes.size(), static_cast<size_t>(max_bindings));
-    m.binding_count = max_bindings;
-    EXPECT_FALSE(bind_controller(m, track_binding(5, track_pan), 4)); // full: a new key is refused
-    EXPECT_TRUE(bind_controller(m, MidiBinding{0, 0, track, 0, track_level, 0}, 4)); // a known key changes
+    m.console.binding_count = max_bindings;
+    EXPECT_FALSE(bind_controller(m.console, track_binding(5, track_pan), 4)); // full: a new key is refused
+    EXPECT_TRUE(bind_controller(m.console, MidiBinding{0, 0, track, 0, track_level, 0}, 4)); // a known key changes
 }
 
 } // namespace

@@ -54,7 +54,7 @@ void expect_same_strip(const ChannelStrip &a, const ChannelStrip &b, const std::
     EXPECT_TRUE(same_bits(a.delay_line, b.delay_line, sizeof a.delay_line)) << what;
 }
 
-void expect_same_machine(const MixerMachine &a, const MixerMachine &b) {
+void expect_same_machine(const ConsoleState &a, const ConsoleState &b) {
     EXPECT_TRUE(same_bits(a.aux_buffers, b.aux_buffers, sizeof a.aux_buffers));
     EXPECT_TRUE(same_bits(a.aux_written, b.aux_written, sizeof a.aux_written));
     EXPECT_TRUE(same_bits(a.group_out, b.group_out, sizeof a.group_out));
@@ -74,14 +74,14 @@ void compare_scene(bool distortion, MixKernel kernel, int blocks, int frames) {
         ASSERT_EQ(r, f) << "block " << i;
         ASSERT_TRUE(same_bits(out_ref.data(), out_fast.data(), sizeof(float) * 2 * frames))
             << kernel_name(kernel) << " differs in block " << i;
-        ASSERT_TRUE(same_bits(reference.machine->aux_buffers, fast.machine->aux_buffers,
-                              sizeof reference.machine->aux_buffers))
+        ASSERT_TRUE(same_bits(reference.machine->console.aux_buffers, fast.machine->console.aux_buffers,
+                              sizeof reference.machine->console.aux_buffers))
             << "aux, block " << i;
         ASSERT_TRUE(same_bits(reference.meters.tracks, fast.meters.tracks, sizeof reference.meters.tracks));
         ASSERT_TRUE(same_bits(reference.meters.groups, fast.meters.groups, sizeof reference.meters.groups));
         ASSERT_TRUE(same_bits(reference.meters.master, fast.meters.master, sizeof reference.meters.master));
     }
-    expect_same_machine(*reference.machine, *fast.machine);
+    expect_same_machine(reference.machine->console, fast.machine->console);
 }
 
 TEST(MixFastPath, SceneAKeepsEveryBit) {
@@ -121,8 +121,8 @@ struct Busy {
 };
 
 void reshuffle(MixerMachine &m, Busy &r, bool first) {
-    for (int t = 0; t < m.track_count; ++t) {
-        ChannelStrip &s = m.tracks[t];
+    for (int t = 0; t < m.console.track_count; ++t) {
+        ChannelStrip &s = m.console.tracks[t];
         if (first || r.pick(4) == 0) {
             s.output = r.pick(5);
             s.aux_mode = r.pick(2);
@@ -151,11 +151,11 @@ void reshuffle(MixerMachine &m, Busy &r, bool first) {
             s.mode = v;
         }
     }
-    m.track_solo = -1;
-    for (int t = 0; t < m.track_count; ++t)
-        if (m.tracks[t].mode == mode_solo) m.track_solo = 1;
+    m.console.track_solo = -1;
+    for (int t = 0; t < m.console.track_count; ++t)
+        if (m.console.tracks[t].mode == mode_solo) m.console.track_solo = 1;
     for (int g = 0; g < group_count; ++g) {
-        ChannelStrip &s = m.groups[g];
+        ChannelStrip &s = m.console.groups[g];
         if (first || r.pick(5) == 0) {
             s.mix = r.pick(3);
             s.aux_mode = r.pick(2);
@@ -167,9 +167,9 @@ void reshuffle(MixerMachine &m, Busy &r, bool first) {
             for (ParamRamp &a : s.aux_send) a.set_target(r.pick(2) ? r.unit() : 0.0);
         }
     }
-    m.group_solo = -1;
-    for (const ChannelStrip &g : m.groups)
-        if (g.mode == mode_solo) m.group_solo = 1;
+    m.console.group_solo = -1;
+    for (const ChannelStrip &g : m.console.groups)
+        if (g.mode == mode_solo) m.console.group_solo = 1;
 }
 
 TEST(MixFastPath, EveryPathOfTheMixKeepsEveryBit) {
@@ -190,7 +190,7 @@ TEST(MixFastPath, EveryPathOfTheMixKeepsEveryBit) {
             reference.fill_inputs(frames);
             fast.fill_inputs(frames);
             // Negative zeros: a skipped section must pass them unchanged.
-            for (int t = 0; t < reference.machine->track_count; t += 3)
+            for (int t = 0; t < reference.machine->console.track_count; t += 3)
                 for (int v = t % 5; v < 2 * frames; v += 7)
                     reference.pointers[t][v] = fast.pointers[t][v] = -0.0f;
             // Some tracks get no input in this block.
@@ -200,15 +200,15 @@ TEST(MixFastPath, EveryPathOfTheMixKeepsEveryBit) {
                 in_ref[t] = none ? nullptr : reference.pointers[t];
                 in_fast[t] = none ? nullptr : fast.pointers[t];
             }
-            const bool r = mix_block(*reference.machine, in_ref, out_ref.data(), frames,
+            const bool r = mix_block(reference.machine->console, nullptr, in_ref, out_ref.data(), frames,
                                      meters_ref.sink(true, i % 2 == 0), MixKernel::reference);
             const bool f =
-                mix_block(*fast.machine, in_fast, out_fast.data(), frames, meters_fast.sink(true, i % 2 == 0), k);
+                mix_block(fast.machine->console, nullptr, in_fast, out_fast.data(), frames, meters_fast.sink(true, i % 2 == 0), k);
             ASSERT_EQ(r, f) << "block " << i;
             ASSERT_TRUE(same_bits(out_ref.data(), out_fast.data(), sizeof(float) * 2 * frames)) << "block " << i;
             ASSERT_EQ(meters_ref.calls, meters_fast.calls) << "block " << i;
             ASSERT_TRUE(same_bits(meters_ref.tracks, meters_fast.tracks, sizeof meters_ref.tracks)) << "block " << i;
-            expect_same_machine(*reference.machine, *fast.machine);
+            expect_same_machine(reference.machine->console, fast.machine->console);
             if (testing::Test::HasFailure()) FAIL() << "machine state differs after block " << i;
         }
     }

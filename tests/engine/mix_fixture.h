@@ -26,10 +26,10 @@ protected:
     void SetUp() override {
         set_scene_timing();
         m = new MixerMachine;
-        m->track_count = 4;
-        m->master_level.set_target(1.0);
-        for (ChannelStrip &s : m->tracks) set_unity(s);
-        for (ChannelStrip &s : m->groups) {
+        m->console.track_count = 4;
+        m->console.master_level.set_target(1.0);
+        for (ChannelStrip &s : m->console.tracks) set_unity(s);
+        for (ChannelStrip &s : m->console.groups) {
             set_unity(s);
             s.mix = 1;
         }
@@ -53,7 +53,7 @@ protected:
         return b;
     }
     bool run(int frames = 256, const MeterFeed &f = MeterFeed{}) {
-        const bool r = mix_block(*m, ptrs, out, frames, f, GetParam());
+        const bool r = mix_block(m->console, nullptr, ptrs, out, frames, f, GetParam());
         for (float *&p : ptrs) p = nullptr; // the intake starts afresh every block
         return r;
     }

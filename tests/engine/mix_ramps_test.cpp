@@ -20,7 +20,7 @@ using test::now;
 constexpr float to_unit = 3.0517578e-05f; // aux channels leave the block scaled to +-1.0
 
 TEST_P(MixRamps, PostFaderSendFollowsTheFaderFrameByFrame) {
-    ChannelStrip &s = m->tracks[0];
+    ChannelStrip &s = m->console.tracks[0];
     now(s.aux_send[1], 0.8);
     s.level.set_target(0.3, 256); // from 1.0 to 0.3 across this block
     feed(0, 1000.0f, -3000.0f);
@@ -37,8 +37,8 @@ TEST_P(MixRamps, PostFaderSendFollowsTheFaderFrameByFrame) {
         const float send = send_start + fi * send_step;
         ASSERT_EQ(out[2 * i], left) << i;
         ASSERT_EQ(out[2 * i + 1], right) << i;
-        ASSERT_EQ(m->aux_buffers[2][i], left * send * to_unit) << i;
-        ASSERT_EQ(m->aux_buffers[3][i], right * send * to_unit) << i;
+        ASSERT_EQ(m->console.aux_buffers[2][i], left * send * to_unit) << i;
+        ASSERT_EQ(m->console.aux_buffers[3][i], right * send * to_unit) << i;
     }
 }
 
@@ -47,9 +47,9 @@ TEST_P(MixRamps, PostFaderSendFollowsTheFaderFrameByFrame) {
 TEST_P(MixRamps, MasterGlidesWithinBlocksOfAnyLength) {
     for (int frames : {256, 3, 1}) {
         SCOPED_TRACE(frames);
-        now(m->master_level, 1.0);
+        now(m->console.master_level, 1.0);
         const int ramp_frames = frames == 256 ? 256 : 5;
-        m->master_level.set_target(0.3, ramp_frames);
+        m->console.master_level.set_target(0.3, ramp_frames);
         // The ramp in double, as it advances block by block.
         double current = 1.0;
         int remaining = ramp_frames;
@@ -79,7 +79,7 @@ TEST_P(MixRamps, MovingInputGainOnEveryKindOfTrack) {
     const double k = 4 * 3.0517578125e-05; // Distortion 64 or so
     for (Kind kind : {Kind::plain, Kind::pre_fader_send, Kind::distortion}) {
         SCOPED_TRACE(static_cast<int>(kind));
-        ChannelStrip &s = m->tracks[1];
+        ChannelStrip &s = m->console.tracks[1];
         test::set_unity(s);
         now(s.gain, 1.0);
         now(s.distortion, kind == Kind::distortion ? k : 0.0);
@@ -110,12 +110,12 @@ TEST_P(MixRamps, MovingInputGainOnEveryKindOfTrack) {
                     const float g = 1.0f + fi * ((static_cast<float>(1.7) - 1.0f) / 256.0f);
                     ASSERT_EQ(y, xv * g) << i << " " << c;
                     if (kind == Kind::pre_fader_send) {
-                        ASSERT_EQ(m->aux_buffers[c][i], xv * g * 0.5f * to_unit) << i;
+                        ASSERT_EQ(m->console.aux_buffers[c][i], xv * g * 0.5f * to_unit) << i;
                     }
                 }
             }
         }
-        EXPECT_EQ(m->aux_written[0], kind == Kind::pre_fader_send);
+        EXPECT_EQ(m->console.aux_written[0], kind == Kind::pre_fader_send);
     }
 }
 

@@ -83,10 +83,10 @@ public:
     explicit MixScene(bool distortion, int tracks = max_tracks) : machine(new MixerMachine), distortion_(distortion) {
         set_scene_timing();
         MixerMachine &m = *machine;
-        m.track_count = tracks;
-        m.master_level.set_target(0.8);
+        m.console.track_count = tracks;
+        m.console.master_level.set_target(0.8);
         for (int t = 0; t < max_tracks; ++t) {
-            ChannelStrip &s = m.tracks[t];
+            ChannelStrip &s = m.console.tracks[t];
             set_unity(s);
             s.eq_low_gain.set_target(1.6);
             s.eq_mid_gain.set_target(0.6);
@@ -98,7 +98,7 @@ public:
             if (distortion_) s.distortion.set_target(3.0517578125e-05 * (1 + t % 4));
         }
         for (int g = 0; g < group_count; ++g) {
-            ChannelStrip &s = m.groups[g];
+            ChannelStrip &s = m.console.groups[g];
             set_unity(s);
             s.eq_low_gain.set_target(0.8);
             s.eq_mid_gain.set_target(1.4);
@@ -129,10 +129,10 @@ public:
         MixerMachine &m = *machine;
         for (int t = 0; t < max_tracks; ++t) {
             const double phase = 0.37 * ticks_ + 0.11 * t;
-            m.tracks[t].level.set_target(0.55 + 0.4 * std::sin(phase));
-            m.tracks[t].pan.set_target(0.5 + 0.45 * std::cos(1.3 * phase));
+            m.console.tracks[t].level.set_target(0.55 + 0.4 * std::sin(phase));
+            m.console.tracks[t].pan.set_target(0.5 + 0.45 * std::cos(1.3 * phase));
         }
-        for (int g = 0; g < group_count; ++g) m.groups[g].level.set_target(0.7 + 0.2 * std::sin(0.5 * ticks_ + g));
+        for (int g = 0; g < group_count; ++g) m.console.groups[g].level.set_target(0.7 + 0.2 * std::sin(0.5 * ticks_ + g));
     }
 
     // Copies every track's next `frames` frames of its signal into its
@@ -140,7 +140,7 @@ public:
     // made once: a tone plus noise per track, repeating every
     // source_frames.
     void fill_inputs(int frames) {
-        for (int t = 0; t < machine->track_count; ++t) {
+        for (int t = 0; t < machine->console.track_count; ++t) {
             float *block = &inputs[block_offset(t)];
             const float *signal = &source_[static_cast<size_t>(t) * source_frames * 2];
             int64_t f = frame_ % source_frames;
@@ -163,7 +163,7 @@ public:
             next_tick_ += scene_samples_per_tick;
         }
         fill_inputs(frames);
-        return mix_block(*machine, pointers, output, frames, meters.sink(), kernel);
+        return mix_block(machine->console, nullptr, pointers, output, frames, meters.sink(), kernel);
     }
 
     MixerMachine *machine;

@@ -27,9 +27,9 @@ TEST_P(Mix, NoInputsNoTakesNoTailsGiveNoSignal) {
     for (float &v : out) v = 5.0f;
     EXPECT_FALSE(run());
     EXPECT_TRUE(silent_output());
-    for (bool w : m->aux_written) EXPECT_FALSE(w);
-    for (bool u : m->group_bus_used) EXPECT_FALSE(u);
-    EXPECT_FALSE(mix_block(*m, nullptr, out, 256, MeterFeed{}, GetParam()));
+    for (bool w : m->console.aux_written) EXPECT_FALSE(w);
+    for (bool u : m->console.group_bus_used) EXPECT_FALSE(u);
+    EXPECT_FALSE(mix_block(m->console, nullptr, nullptr, out, 256, MeterFeed{}, GetParam()));
     EXPECT_FALSE(m->process_stereo(nullptr, out, 256, 2));
 }
 
@@ -43,50 +43,50 @@ TEST_P(Mix, UnityTrackPassesItsInputBitForBit) {
 }
 
 TEST_P(Mix, SoloSilencesRecordingSendsAndDelayedTails) {
-    ChannelStrip &other = m->tracks[1];
+    ChannelStrip &other = m->console.tracks[1];
     other.delay.store(100);
     now(other.aux_send[0], 1.0);
     // A tail in the delay line: an impulse near the end of this block.
     impulse(1, 250, 0, 1000.0f);
     run();
     // The take engine's block operation shows in the position it advances.
-    m->transport_running = 1;
+    m->console.transport_running = 1;
     other.rec_mode = rec_play_mix;
     other.take_state = take_playing;
     other.take_length = 0;
     other.take_position = 10;
 
-    m->tracks[0].mode = mode_solo;
-    m->track_solo = 1;
+    m->console.tracks[0].mode = mode_solo;
+    m->console.track_solo = 1;
     feed(0, 100.0f, 100.0f);
     feed(1, 7.0f, 7.0f);
     MeterLog meters;
     EXPECT_TRUE(run(256, meters.sink()));
     for (int i = 0; i < 256; ++i) ASSERT_EQ(out[2 * i], 100.0f) << i; // no tail, no track 1
     EXPECT_EQ(other.take_position, 10);
-    EXPECT_FALSE(m->aux_written[0]);
+    EXPECT_FALSE(m->console.aux_written[0]);
     EXPECT_EQ(meters.tracks[1], 0);
     for (int i = 0; i < delay_ring_frames; ++i) ASSERT_EQ(other.delay_line[i][0], 0.0f);
 
     // Released, the track plays (and records) again.
-    m->tracks[0].mode = mode_normal;
-    m->track_solo = -1;
+    m->console.tracks[0].mode = mode_normal;
+    m->console.track_solo = -1;
     feed(1, 7.0f, 7.0f);
     run();
     EXPECT_EQ(other.take_position, 10 + 256);
-    EXPECT_TRUE(m->aux_written[0]);
+    EXPECT_TRUE(m->console.aux_written[0]);
 }
 
 TEST_P(Mix, SoloWithoutMetersKeepsTheTailForLater) {
-    m->tracks[1].delay.store(300);
+    m->console.tracks[1].delay.store(300);
     impulse(1, 200, 0, 1000.0f);
     run();
-    m->tracks[0].mode = mode_solo;
-    m->track_solo = 1;
+    m->console.tracks[0].mode = mode_solo;
+    m->console.track_solo = 1;
     feed(0, 0.0f, 0.0f);
     run(); // the impulse was due at frame 500, during the solo
-    m->tracks[0].mode = mode_normal;
-    m->track_solo = -1;
+    m->console.tracks[0].mode = mode_normal;
+    m->console.track_solo = -1;
     // The line was neither read nor emptied: the tail comes one block late.
     feed(0, 0.0f, 0.0f);
     EXPECT_TRUE(run());
@@ -96,7 +96,7 @@ TEST_P(Mix, SoloWithoutMetersKeepsTheTailForLater) {
 TEST_P(Mix, MuteFadesOutOverTwoHundredFiftyFramesThenSilence) {
     feed(0, 1000.0f, -1000.0f);
     run();
-    mute(m->tracks[0]);
+    mute(m->console.tracks[0]);
     feed(0, 1000.0f, -1000.0f);
     EXPECT_TRUE(run());
     double level = 1.0;
@@ -112,7 +112,7 @@ TEST_P(Mix, MuteFadesOutOverTwoHundredFiftyFramesThenSilence) {
 }
 
 TEST_P(Mix, UnmuteFadesInOverFortyFrames) {
-    ChannelStrip &s = m->tracks[0];
+    ChannelStrip &s = m->console.tracks[0];
     mute(s);
     s.fade_remaining = 0;
     feed(0, 1000.0f, 1000.0f);
@@ -131,25 +131,25 @@ TEST_P(Mix, UnmuteFadesInOverFortyFrames) {
 
 TEST_P(Mix, DelaysAreShiftedByTheOffsetThatMakesTheSmallestZero) {
     // -100, 0 and +50 frames: effective delays 0, 100 and 150.
-    m->tracks[0].delay.store(-100);
-    m->tracks[2].delay.store(50);
+    m->console.tracks[0].delay.store(-100);
+    m->console.tracks[2].delay.store(50);
     impulse(0, 0, 0, 1.0f);
     impulse(1, 3, 0, 4.0f);
     impulse(2, 0, 1, 2.0f);
     EXPECT_TRUE(run());
-    EXPECT_EQ(m->delay_offset, 100);
+    EXPECT_EQ(m->console.delay_offset, 100);
     for (int i = 0; i < 256; ++i) {
         ASSERT_EQ(out[2 * i], i == 0 ? 1.0f : i == 103 ? 4.0f : 0.0f) << i;
         ASSERT_EQ(out[2 * i + 1], i == 150 ? 2.0f : 0.0f) << i;
     }
     // A stored delay beyond the dialog's range counts as its limit.
-    m->tracks[0].delay.store(-5000);
+    m->console.tracks[0].delay.store(-5000);
     run();
-    EXPECT_EQ(m->delay_offset, 1700);
+    EXPECT_EQ(m->console.delay_offset, 1700);
 }
 
 TEST_P(Mix, DelayedTailOutlivesItsInputWhileTheMixHasSignal) {
-    m->tracks[0].delay.store(200);
+    m->console.tracks[0].delay.store(200);
     impulse(0, 100, 0, 3.0f);
     run();
     EXPECT_EQ(out[2 * 100], 0.0f);
@@ -158,17 +158,17 @@ TEST_P(Mix, DelayedTailOutlivesItsInputWhileTheMixHasSignal) {
     EXPECT_EQ(out[2 * (300 - 256)], 3.0f);
     // A block in which no strip carries signal is silence to the host,
     // tails included.
-    m->tracks[0].delay.store(400);
+    m->console.tracks[0].delay.store(400);
     impulse(0, 0, 0, 3.0f);
     run();
     EXPECT_FALSE(run());
 }
 
 TEST_P(Mix, GroupSoloSilencesTheOtherGroups) {
-    m->groups[0].mode = mode_solo;
-    m->group_solo = 1;
-    m->tracks[0].output = 1;
-    m->tracks[1].output = 2;
+    m->console.groups[0].mode = mode_solo;
+    m->console.group_solo = 1;
+    m->console.tracks[0].output = 1;
+    m->console.tracks[1].output = 2;
     feed(0, 100.0f, 100.0f);
     feed(1, 5000.0f, 5000.0f);
     MeterLog meters;
@@ -176,13 +176,13 @@ TEST_P(Mix, GroupSoloSilencesTheOtherGroups) {
     for (int i = 0; i < 256; ++i) ASSERT_EQ(out[2 * i], 100.0f) << i;
     EXPECT_EQ(meters.groups[1], 0);
     EXPECT_EQ(meters.groups[0], meter_level(100.0f));
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(m->group_out[1][0][i], 0.0f);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(m->console.group_out[1][0][i], 0.0f);
 }
 
 TEST_P(Mix, ThruGivesTheMasterTheRawBusOnlyWhateverTheGroupFader) {
-    ChannelStrip &g = m->groups[0];
+    ChannelStrip &g = m->console.groups[0];
     g.mix = 2;
-    m->tracks[0].output = 1;
+    m->console.tracks[0].output = 1;
     for (double level : {0.0, 0.5}) {
         now(g.level, level);
         feed(0, 300.0f, -200.0f);
@@ -192,80 +192,80 @@ TEST_P(Mix, ThruGivesTheMasterTheRawBusOnlyWhateverTheGroupFader) {
         for (int i = 0; i < 256; ++i) {
             ASSERT_EQ(out[2 * i], 300.0f) << level;
             ASSERT_EQ(out[2 * i + 1], -200.0f) << level;
-            ASSERT_EQ(m->group_out[0][0][i], 300.0f * fader / 32768.0f) << level;
-            ASSERT_EQ(m->group_out[0][1][i], -200.0f * fader / 32768.0f) << level;
+            ASSERT_EQ(m->console.group_out[0][0][i], 300.0f * fader / 32768.0f) << level;
+            ASSERT_EQ(m->console.group_out[0][1][i], -200.0f * fader / 32768.0f) << level;
         }
     }
 }
 
 TEST_P(Mix, GroupOutputIsScaledToOne) {
-    m->tracks[0].output = 2;
-    m->tracks[1].output = 2;
+    m->console.tracks[0].output = 2;
+    m->console.tracks[1].output = 2;
     feed(0, 16384.0f, 0.0f);
     feed(1, 16384.0f, -8192.0f);
     EXPECT_TRUE(run());
-    EXPECT_EQ(m->group_out[1][0][10], 1.0f);
-    EXPECT_EQ(m->group_out[1][1][10], -0.25f);
+    EXPECT_EQ(m->console.group_out[1][0][10], 1.0f);
+    EXPECT_EQ(m->console.group_out[1][1][10], -0.25f);
     EXPECT_EQ(out[20], 32768.0f); // Mix adds the processed bus to the master
 }
 
 TEST_P(Mix, MutedGroupPassesNothingOn) {
-    ChannelStrip &g = m->groups[0];
+    ChannelStrip &g = m->console.groups[0];
     g.mode = mode_mute;
     now(g.aux_send[0], 1.0);
     for (int mix : {1, 2}) {
         g.mix = mix;
-        m->tracks[0].output = 1;
+        m->console.tracks[0].output = 1;
         feed(0, 300.0f, 300.0f);
         run();
         EXPECT_TRUE(silent_output()) << mix;
-        EXPECT_FALSE(m->aux_written[0]) << mix;
+        EXPECT_FALSE(m->console.aux_written[0]) << mix;
     }
 }
 
 TEST_P(Mix, PreFaderSendWorksWithTheFaderDownButNotWhenMuted) {
-    ChannelStrip &s = m->tracks[0];
+    ChannelStrip &s = m->console.tracks[0];
     s.aux_mode = 1;
     now(s.aux_send[1], 1.0);
     now(s.level, 0.0);
     feed(0, 16384.0f, -32768.0f);
     EXPECT_FALSE(run()); // nothing reaches the master
-    EXPECT_TRUE(m->aux_written[2]);
-    EXPECT_EQ(m->aux_buffers[2][7], 0.5f);
-    EXPECT_EQ(m->aux_buffers[3][7], -1.0f);
+    EXPECT_TRUE(m->console.aux_written[2]);
+    EXPECT_EQ(m->console.aux_buffers[2][7], 0.5f);
+    EXPECT_EQ(m->console.aux_buffers[3][7], -1.0f);
     mute(s);
     s.fade_remaining = 0;
     feed(0, 16384.0f, -32768.0f);
     run();
-    EXPECT_FALSE(m->aux_written[2]);
-    EXPECT_EQ(m->aux_buffers[2][7], 0.0f);
+    EXPECT_FALSE(m->console.aux_written[2]);
+    EXPECT_EQ(m->console.aux_buffers[2][7], 0.0f);
 }
 
 TEST_P(Mix, PostFaderSendOfAHardLeftTrackReachesOnlyTheLeftChannel) {
-    ChannelStrip &s = m->tracks[0];
+    ChannelStrip &s = m->console.tracks[0];
     now(s.pan, 0.0);
     now(s.aux_send[0], 1.0);
     feed(0, 1000.0f, 1000.0f);
     run();
-    EXPECT_GT(m->aux_buffers[0][3], 0.0f);
-    EXPECT_EQ(m->aux_buffers[1][3], 0.0f);
+    EXPECT_GT(m->console.aux_buffers[0][3], 0.0f);
+    EXPECT_EQ(m->console.aux_buffers[1][3], 0.0f);
 }
 
 TEST_P(Mix, UnconnectedAuxChannelIsKeptCurrent) {
-    ChannelStrip &s = m->tracks[0];
+    ChannelStrip &s = m->console.tracks[0];
     now(s.aux_send[3], 1.0);
     feed(0, 3276.8f, 3276.8f);
     run();
-    EXPECT_EQ(m->aux_connections[6].channel_id.load(), -1);
-    EXPECT_NEAR(m->aux_buffers[6][0], 0.1f, 1e-6f);
+    EXPECT_EQ(m->console.aux_connections[6].channel_id.load(), -1);
+    EXPECT_NEAR(m->console.aux_buffers[6][0], 0.1f, 1e-6f);
     now(s.aux_send[3], 0.0);
     feed(0, 3276.8f, 3276.8f);
     run();
-    EXPECT_EQ(m->aux_buffers[6][0], 0.0f);
+    EXPECT_EQ(m->console.aux_buffers[6][0], 0.0f);
 }
 
 TEST_P(Mix, RingingFiltersRunOnSilenceUntilTheTailDiesThenClear) {
-    ChannelStrip &s = m->tracks[0];
+    ChannelStrip &s = m->console.tracks[0];
     now(s.eq_mid_gain, 8.0);
     now(s.eq_mid_freq, 100.0);
     s.mid_width.store(5);
@@ -281,7 +281,7 @@ TEST_P(Mix, RingingFiltersRunOnSilenceUntilTheTailDiesThenClear) {
 }
 
 TEST_P(Mix, OneBadBlockDoesNotSilenceATrackForGood) {
-    ChannelStrip &s = m->tracks[0];
+    ChannelStrip &s = m->console.tracks[0];
     now(s.eq_low_gain, 2.0);
     now(s.eq_mid_gain, 0.5);
     now(s.eq_high_gain, 1.5);
@@ -296,7 +296,7 @@ TEST_P(Mix, OneBadBlockDoesNotSilenceATrackForGood) {
 
 TEST_P(Mix, MetersFollowPeaksWhileMeasuring) {
     MeterLog meters;
-    m->tracks[1].output = 3;
+    m->console.tracks[1].output = 3;
     feed(0, 32768.0f, 100.0f);
     feed(1, 0.0f, 16384.0f);
     run(256, meters.sink(true, true));

@@ -19,8 +19,8 @@ public:
         machine->host_machine = host.handle;
     }
     MixerMachine &m() { return *machine; }
-    ChannelStrip &strip(int t) { return machine->tracks[t]; }
-    ChannelStrip &group(int g) { return machine->groups[g - 1]; } // groups 1-4
+    ChannelStrip &strip(int t) { return machine->console.tracks[t]; }
+    ChannelStrip &group(int g) { return machine->console.groups[g - 1]; } // groups 1-4
     // Queues a track value and ticks.
     void tick_track(int t, int parameter, int value) {
         set(track, t, parameter, value);

@@ -50,8 +50,8 @@ TEST_P(DamagedNumber, IsLimitedToTheDialogRange) {
 
 const size_t t3 = off::track(3);
 const size_t g2 = off::group(1);
-auto track3 = [](auto field) { return [field](const MixerMachine &m) { return (m.tracks[3].*field).load(); }; };
-auto group2 = [](auto field) { return [field](const MixerMachine &m) { return (m.groups[1].*field).load(); }; };
+auto track3 = [](auto field) { return [field](const MixerMachine &m) { return (m.console.tracks[3].*field).load(); }; };
+auto group2 = [](auto field) { return [field](const MixerMachine &m) { return (m.console.groups[1].*field).load(); }; };
 
 INSTANTIATE_TEST_SUITE_P(
     SongBadInput, DamagedNumber,
@@ -74,15 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"group mid width 1000", g2 + 24, 1000, group2(&ChannelStrip::mid_width), 80},
         IntCase{"group low freq 0", g2 + 28, 0, group2(&ChannelStrip::low_freq), 20},
         IntCase{"group delay", g2 + 32, 99999, group2(&ChannelStrip::delay), 1700},
-        IntCase{"loop length 0", off::loop_length, 0, [](const MixerMachine &m) { return m.loop_length.load(); }, 1},
+        IntCase{"loop length 0", off::loop_length, 0, [](const MixerMachine &m) { return m.console.loop_length.load(); }, 1},
         IntCase{"loop length negative", off::loop_length, -16,
-                [](const MixerMachine &m) { return m.loop_length.load(); }, 1},
+                [](const MixerMachine &m) { return m.console.loop_length.load(); }, 1},
         IntCase{"loop length 5000", off::loop_length, 5000,
-                [](const MixerMachine &m) { return m.loop_length.load(); }, 1024},
+                [](const MixerMachine &m) { return m.console.loop_length.load(); }, 1024},
         IntCase{"loop offset negative", off::loop_offset, -3,
-                [](const MixerMachine &m) { return m.loop_offset.load(); }, 0},
+                [](const MixerMachine &m) { return m.console.loop_offset.load(); }, 0},
         IntCase{"loop offset 5000", off::loop_offset, 5000,
-                [](const MixerMachine &m) { return m.loop_offset.load(); }, 1024}),
+                [](const MixerMachine &m) { return m.console.loop_offset.load(); }, 1024}),
     [](const ::testing::TestParamInfo<IntCase> &info) {
         std::string n = info.param.what;
         for (char &ch : n)
@@ -106,7 +106,7 @@ TEST(SongBadInput, DistortionOffsetIsLimitedAndNonNumbersRefused) {
         std::vector<uint8_t> song = default_song();
         test::put_f32(song, at(t3 + 40), k.saved);
         Console c(2, &song);
-        EXPECT_EQ(c.machine->tracks[3].asymmetry.load(), k.expected) << "saved " << k.saved;
+        EXPECT_EQ(c.machine->console.tracks[3].asymmetry.load(), k.expected) << "saved " << k.saved;
     }
 }
 
@@ -117,9 +117,9 @@ TEST(SongBadInput, NamesWithoutTerminatingZeroAreCutTo19Characters) {
         song.at(at(g2 + i)) = 'y';
     }
     Console c(2, &song);
-    EXPECT_STREQ(c.machine->tracks[3].name, std::string(19, 'x').c_str());
-    EXPECT_STREQ(c.machine->groups[1].name, std::string(19, 'y').c_str());
-    EXPECT_EQ(c.machine->tracks[4].high_freq.load(), 5500); // the next record is read in place
+    EXPECT_STREQ(c.machine->console.tracks[3].name, std::string(19, 'x').c_str());
+    EXPECT_STREQ(c.machine->console.groups[1].name, std::string(19, 'y').c_str());
+    EXPECT_EQ(c.machine->console.tracks[4].high_freq.load(), 5500); // the next record is read in place
 }
 
 // Replaces the binding part of a default song (count, channel, records) and
@@ -140,9 +140,9 @@ TEST(SongBadInput, ABindingCountBeyondTheTableLoadsNoBindings) {
     for (int32_t count : {max_bindings + 1, 100000, INT_MAX, -1, INT_MIN}) {
         std::vector<uint8_t> song = song_with_bindings(count, 3, {{0, -1, 1, 0, 0, 8}});
         Console c(2, &song);
-        EXPECT_EQ(c.machine->binding_count, 0) << count;
-        EXPECT_EQ(c.machine->midi_channel.load(), 0) << count;
-        EXPECT_NE(c.machine->instance_id[0], 0x5a) << "reading stopped at the count " << count;
+        EXPECT_EQ(c.machine->console.binding_count, 0) << count;
+        EXPECT_EQ(c.machine->console.midi_channel.load(), 0) << count;
+        EXPECT_NE(c.machine->console.instance_id[0], 0x5a) << "reading stopped at the count " << count;
     }
 }
 
@@ -150,9 +150,9 @@ TEST(SongBadInput, AFullTableOfBindingsLoads) {
     std::vector<MidiBinding> records(max_bindings, MidiBinding{track_pan, 5, 2, 5, track_pan, 11});
     std::vector<uint8_t> song = song_with_bindings(max_bindings, 2, records);
     Console c(2, &song);
-    EXPECT_EQ(c.machine->binding_count, max_bindings);
-    EXPECT_EQ(c.machine->midi_channel.load(), 2);
-    EXPECT_EQ(c.machine->instance_id[15], 0x5a);
+    EXPECT_EQ(c.machine->console.binding_count, max_bindings);
+    EXPECT_EQ(c.machine->console.midi_channel.load(), 2);
+    EXPECT_EQ(c.machine->console.instance_id[15], 0x5a);
 }
 
 TEST(SongBadInput, BindingsThatNameNoParameterAreDropped) {
@@ -177,20 +177,20 @@ TEST(SongBadInput, BindingsThatNameNoParameterAreDropped) {
     records.push_back(good_track);
     std::vector<uint8_t> song = song_with_bindings(static_cast<int32_t>(records.size()), 4, records);
     Console c(2, &song);
-    ASSERT_EQ(c.machine->binding_count, 2);
-    EXPECT_EQ(c.machine->bindings[0].controller, 8);
-    EXPECT_EQ(c.machine->bindings[1].strip, 63);
-    EXPECT_EQ(c.machine->bindings[1].param, track_mode);
-    EXPECT_EQ(c.machine->midi_channel.load(), 4);
-    EXPECT_EQ(c.machine->instance_id[0], 0x5a);
+    ASSERT_EQ(c.machine->console.binding_count, 2);
+    EXPECT_EQ(c.machine->console.bindings[0].controller, 8);
+    EXPECT_EQ(c.machine->console.bindings[1].strip, 63);
+    EXPECT_EQ(c.machine->console.bindings[1].param, track_mode);
+    EXPECT_EQ(c.machine->console.midi_channel.load(), 4);
+    EXPECT_EQ(c.machine->console.instance_id[0], 0x5a);
 }
 
 TEST(SongBadInput, AMidiChannelOutside0To15IsRefused) {
     for (int32_t channel : {16, -1, 1000}) {
         std::vector<uint8_t> song = song_with_bindings(1, channel, {{0, -1, 1, 0, 0, 8}});
         Console c(2, &song);
-        EXPECT_EQ(c.machine->midi_channel.load(), 0) << channel;
-        EXPECT_EQ(c.machine->binding_count, 1);
+        EXPECT_EQ(c.machine->console.midi_channel.load(), 0) << channel;
+        EXPECT_EQ(c.machine->console.binding_count, 1);
     }
 }
 
@@ -215,11 +215,11 @@ TEST(SongBadInput, ADirectoryTooLongForTheTakePathsIsRefused) {
         std::vector<uint8_t> song = song_with_directory(length);
         platform::stand_in::reset();
         Console c(2, &song);
-        EXPECT_FALSE(c.machine->wave_dir_set.load()) << length;
-        EXPECT_STREQ(c.machine->wave_dir, "") << length;
-        EXPECT_STREQ(c.machine->tracks[63].take_path, "") << length;
+        EXPECT_FALSE(c.machine->console.wave_dir_set.load()) << length;
+        EXPECT_STREQ(c.machine->console.wave_dir, "") << length;
+        EXPECT_STREQ(c.machine->console.tracks[63].take_path, "") << length;
         EXPECT_TRUE(platform::stand_in::ui_records().empty()) << length;
-        EXPECT_STREQ(c.machine->tracks[0].name, "after") << "the items behind it are read in place";
+        EXPECT_STREQ(c.machine->console.tracks[0].name, "after") << "the items behind it are read in place";
     }
 }
 
@@ -229,12 +229,12 @@ TEST(SongBadInput, TheLongestDirectoryFitsEveryTakePath) {
     platform::stand_in::push_answer("open", "cancel");
     Console c(2, &song);
     const std::string dir(max_wave_dir_length, 'd');
-    EXPECT_STREQ(c.machine->wave_dir, dir.c_str());
-    EXPECT_STREQ(c.machine->tracks[63].take_path, (dir + "\\track63.wav").c_str());
-    EXPECT_EQ(std::string(c.machine->tracks[63].take_path).size(), size_t{path_bytes - 1});
-    EXPECT_FALSE(c.machine->wave_dir_set.load()); // no such directory: asked, cancelled
+    EXPECT_STREQ(c.machine->console.wave_dir, dir.c_str());
+    EXPECT_STREQ(c.machine->console.tracks[63].take_path, (dir + "\\track63.wav").c_str());
+    EXPECT_EQ(std::string(c.machine->console.tracks[63].take_path).size(), size_t{path_bytes - 1});
+    EXPECT_FALSE(c.machine->console.wave_dir_set.load()); // no such directory: asked, cancelled
     EXPECT_EQ(platform::stand_in::ui_records().size(), 2u);
-    EXPECT_STREQ(c.machine->tracks[0].name, "after");
+    EXPECT_STREQ(c.machine->console.tracks[0].name, "after");
 }
 
 TEST(SongBadInput, DataEndingEarlyReadsAsZerosWithinTheLimits) {
@@ -243,13 +243,13 @@ TEST(SongBadInput, DataEndingEarlyReadsAsZerosWithinTheLimits) {
     platform::stand_in::reset();
     Console c(2, &song);
     const MixerMachine &m = *c.machine;
-    EXPECT_EQ(m.tracks[40].low_freq.load(), 20);
-    EXPECT_EQ(m.tracks[40].high_freq.load(), 100);
-    EXPECT_EQ(m.tracks[40].mid_width.load(), 1);
-    EXPECT_EQ(m.groups[3].low_freq.load(), 20);
-    EXPECT_EQ(m.loop_length.load(), 1);
-    EXPECT_EQ(m.binding_count, 0);
-    EXPECT_EQ(m.tracks[1].low_freq.load(), 142); // read before the end
+    EXPECT_EQ(m.console.tracks[40].low_freq.load(), 20);
+    EXPECT_EQ(m.console.tracks[40].high_freq.load(), 100);
+    EXPECT_EQ(m.console.tracks[40].mid_width.load(), 1);
+    EXPECT_EQ(m.console.groups[3].low_freq.load(), 20);
+    EXPECT_EQ(m.console.loop_length.load(), 1);
+    EXPECT_EQ(m.console.binding_count, 0);
+    EXPECT_EQ(m.console.tracks[1].low_freq.load(), 142); // read before the end
 }
 
 } // namespace

@@ -80,7 +80,7 @@ std::vector<uint8_t> derived_state(const std::vector<uint8_t> &song) {
 
 void fill_distinct_settings(MixerMachine &m) {
     for (int t = 0; t < max_tracks; ++t) {
-        ChannelStrip &s = m.tracks[t];
+        ChannelStrip &s = m.console.tracks[t];
         std::snprintf(s.name, sizeof s.name, t == 7 ? "abcdefghijklmnopqrs" : "Trk %d", t);
         s.high_freq = 100 + 300 * t;
         s.mid_width = 1 + t;
@@ -91,25 +91,25 @@ void fill_distinct_settings(MixerMachine &m) {
         s.delay = -1700 + 53 * t;
     }
     for (int g = 0; g < group_count; ++g) {
-        ChannelStrip &s = m.groups[g];
+        ChannelStrip &s = m.console.groups[g];
         std::snprintf(s.name, sizeof s.name, "Bus %c", 'A' + g);
         s.high_freq = 12000 + g;
         s.mid_width = 80 - g;
         s.low_freq = 30 + g;
         s.delay = 100 * g - 150;
     }
-    m.punch_in = true;
-    m.loop_length = 1024;
-    m.loop_offset = 17;
-    m.midi_channel = 15;
+    m.console.punch_in = true;
+    m.console.loop_length = 1024;
+    m.console.loop_offset = 17;
+    m.console.midi_channel = 15;
     const MidiBinding bindings[] = {
         {0, -1, 1, 0, 0, 8},                            // master level, controller 7
         {12, 2, 1, 0, global_index(3, 12), 65},          // group 3 Mode
         {0, 63, 2, 63, 0, 128},                          // track 63 Level
         {track_eq_mid_freq, 4, 2, 4, track_eq_mid_freq, 1}, // track 4 EqMidFreq, controller 0
     };
-    m.binding_count = 0;
-    for (const MidiBinding &b : bindings) m.bindings[m.binding_count++] = b;
+    m.console.binding_count = 0;
+    for (const MidiBinding &b : bindings) m.console.bindings[m.console.binding_count++] = b;
 }
 
 bool same_binding(const MidiBinding &a, const MidiBinding &b) {
@@ -154,17 +154,17 @@ TEST(SongState, SavedLayoutIsFieldByFieldLittleEndian) {
     const size_t b1 = off::after_count + 4 + 24;        // second binding
     const int32_t expected[6] = {12, 2, 1, 0, global_index(3, 12), 65};
     for (int k = 0; k < 6; ++k) EXPECT_EQ(test::get_i32(d, b1 + 4 * k), expected[k]) << "field " << k;
-    EXPECT_EQ(0, std::memcmp(&d[d.size() - 16], c.machine->instance_id, 16));
+    EXPECT_EQ(0, std::memcmp(&d[d.size() - 16], c.machine->console.instance_id, 16));
 }
 
 TEST(SongState, WithoutBindingsTheMidiChannelIsNotSaved) {
     platform::stand_in::reset();
     Console c(4);
-    c.machine->midi_channel = 9;
+    c.machine->console.midi_channel = 9;
     std::vector<uint8_t> song = c.save();
     EXPECT_EQ(derived_state(song).size(), off::without_bindings);
     Console loaded(4, &song);
-    EXPECT_EQ(loaded.machine->midi_channel.load(), 0);
+    EXPECT_EQ(loaded.machine->console.midi_channel.load(), 0);
 }
 
 TEST(SongState, SaveThenLoadReproducesEverySetting) {
@@ -172,14 +172,14 @@ TEST(SongState, SaveThenLoadReproducesEverySetting) {
     test::ScratchDirectory takes("corvane-song-takes");
     Console a(5);
     fill_distinct_settings(*a.machine);
-    ASSERT_TRUE(set_wave_directory(*a.machine, takes.path().c_str()));
+    ASSERT_TRUE(set_wave_directory(a.machine->console, takes.path().c_str()));
     std::vector<uint8_t> song = a.save();
 
     Console b(3, &song);
     const MixerMachine &m = *b.machine;
     for (int t = 0; t < max_tracks; ++t) {
         SCOPED_TRACE("track " + std::to_string(t));
-        const ChannelStrip &x = a.machine->tracks[t], &y = m.tracks[t];
+        const ChannelStrip &x = a.machine->console.tracks[t], &y = m.console.tracks[t];
         EXPECT_STREQ(y.name, x.name);
         EXPECT_EQ(y.high_freq.load(), x.high_freq.load());
         EXPECT_EQ(y.mid_width.load(), x.mid_width.load());
@@ -192,22 +192,22 @@ TEST(SongState, SaveThenLoadReproducesEverySetting) {
     }
     for (int g = 0; g < group_count; ++g) {
         SCOPED_TRACE("group " + std::to_string(g + 1));
-        const ChannelStrip &x = a.machine->groups[g], &y = m.groups[g];
+        const ChannelStrip &x = a.machine->console.groups[g], &y = m.console.groups[g];
         EXPECT_STREQ(y.name, x.name);
         EXPECT_EQ(y.high_freq.load(), x.high_freq.load());
         EXPECT_EQ(y.mid_width.load(), x.mid_width.load());
         EXPECT_EQ(y.low_freq.load(), x.low_freq.load());
         EXPECT_EQ(y.delay.load(), x.delay.load());
     }
-    EXPECT_TRUE(m.punch_in.load());
-    EXPECT_EQ(m.loop_length.load(), 1024);
-    EXPECT_EQ(m.loop_offset.load(), 17);
-    EXPECT_EQ(m.midi_channel.load(), 15);
-    ASSERT_EQ(m.binding_count, 4);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(same_binding(m.bindings[i], a.machine->bindings[i])) << i;
-    EXPECT_EQ(0, std::memcmp(m.instance_id, a.machine->instance_id, 16));
-    EXPECT_TRUE(m.wave_dir_set.load());
-    EXPECT_STREQ(m.wave_dir, takes.path().c_str());
+    EXPECT_TRUE(m.console.punch_in.load());
+    EXPECT_EQ(m.console.loop_length.load(), 1024);
+    EXPECT_EQ(m.console.loop_offset.load(), 17);
+    EXPECT_EQ(m.console.midi_channel.load(), 15);
+    ASSERT_EQ(m.console.binding_count, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(same_binding(m.console.bindings[i], a.machine->console.bindings[i])) << i;
+    EXPECT_EQ(0, std::memcmp(m.console.instance_id, a.machine->console.instance_id, 16));
+    EXPECT_TRUE(m.console.wave_dir_set.load());
+    EXPECT_STREQ(m.console.wave_dir, takes.path().c_str());
     EXPECT_TRUE(platform::stand_in::ui_records().empty()); // the directory exists: no question
     // Saving the loaded machine gives the same bytes.
     EXPECT_EQ(b.save(), song);
@@ -218,7 +218,7 @@ TEST(SongState, AWaveDirectoryOfLCharactersAddsLPlus3Bytes) {
     Console c(2);
     std::vector<uint8_t> without = derived_state(c.save());
     const std::string dir = "D:\\some takes\\session 12";
-    ASSERT_TRUE(set_wave_directory(*c.machine, dir.c_str()));
+    ASSERT_TRUE(set_wave_directory(c.machine->console, dir.c_str()));
     std::vector<uint8_t> with = derived_state(c.save());
     ASSERT_EQ(with.size(), without.size() + dir.size() + 3);
     EXPECT_EQ(with[0], 1);
@@ -239,31 +239,31 @@ TEST(SongState, NewMachineCompletesItsSetUpAndReadsNothing) {
     EXPECT_NE(c.host.event_handler, nullptr);
     EXPECT_EQ(c.host.event_data, nullptr);
     EXPECT_EQ(c.host.output_channels, 2);
-    EXPECT_EQ(m.track_solo, -1);
-    EXPECT_EQ(m.group_solo, -1);
+    EXPECT_EQ(m.console.track_solo, -1);
+    EXPECT_EQ(m.console.group_solo, -1);
     const char *names[8] = {"Mixer_1L", "Mixer_1R", "Mixer_2L", "Mixer_2R",
                             "Mixer_3L", "Mixer_3R", "Mixer_4L", "Mixer_4R"};
     for (int i = 0; i < 8; ++i) {
-        EXPECT_STREQ(m.aux_connections[i].name, names[i]);
-        EXPECT_EQ(m.aux_connections[i].channel_id.load(), -1);
+        EXPECT_STREQ(m.console.aux_connections[i].name, names[i]);
+        EXPECT_EQ(m.console.aux_connections[i].channel_id.load(), -1);
     }
-    for (const ChannelStrip &s : m.tracks) EXPECT_TRUE(s.filters_clear);
-    for (const ChannelStrip &s : m.groups) EXPECT_TRUE(s.filters_clear);
+    for (const ChannelStrip &s : m.console.tracks) EXPECT_TRUE(s.filters_clear);
+    for (const ChannelStrip &s : m.console.groups) EXPECT_TRUE(s.filters_clear);
     // Steps 8-14 did not run: no directory, no question, defaults kept.
-    EXPECT_FALSE(m.wave_dir_set.load());
-    EXPECT_STREQ(m.wave_dir, "");
+    EXPECT_FALSE(m.console.wave_dir_set.load());
+    EXPECT_STREQ(m.console.wave_dir, "");
     EXPECT_TRUE(platform::stand_in::ui_records().empty());
-    EXPECT_STREQ(m.tracks[63].name, "63");
-    EXPECT_EQ(m.loop_length.load(), 16);
-    EXPECT_EQ(m.binding_count, 0);
+    EXPECT_STREQ(m.console.tracks[63].name, "63");
+    EXPECT_EQ(m.console.loop_length.load(), 16);
+    EXPECT_EQ(m.console.binding_count, 0);
     if (aux_recorder().loaded()) {
         EXPECT_TRUE(aux_recorder().connects().empty());
     }
     // A fresh identity, different for each machine.
     static const uint8_t zero[16] = {};
-    EXPECT_NE(0, std::memcmp(m.instance_id, zero, 16));
+    EXPECT_NE(0, std::memcmp(m.console.instance_id, zero, 16));
     Console other(8);
-    EXPECT_NE(0, std::memcmp(m.instance_id, other.machine->instance_id, 16));
+    EXPECT_NE(0, std::memcmp(m.console.instance_id, other.machine->console.instance_id, 16));
 }
 
 TEST(SongState, TheDoubleClickHandlerOpensNoWindowWithoutSkin) {
@@ -297,7 +297,7 @@ TEST_P(SavedWaveDirectory, IsTestedForExistence) {
         std::ofstream(saved) << "x";
     }
     Console a(2);
-    ASSERT_TRUE(set_wave_directory(*a.machine, saved.c_str()));
+    ASSERT_TRUE(set_wave_directory(a.machine->console, saved.c_str()));
     std::vector<uint8_t> song = a.save();
 
     std::string chosen = scratch.path();
@@ -315,10 +315,10 @@ TEST_P(SavedWaveDirectory, IsTestedForExistence) {
     } else {
         EXPECT_TRUE(shown.empty());
     }
-    EXPECT_EQ(b.machine->wave_dir_set.load(), k.set_after);
+    EXPECT_EQ(b.machine->console.wave_dir_set.load(), k.set_after);
     const std::string expected_dir = k.set_after && k.asked ? chosen : saved;
-    EXPECT_STREQ(b.machine->wave_dir, expected_dir.c_str());
-    EXPECT_STREQ(b.machine->tracks[9].take_path, (expected_dir + "\\track9.wav").c_str());
+    EXPECT_STREQ(b.machine->console.wave_dir, expected_dir.c_str());
+    EXPECT_STREQ(b.machine->console.tracks[9].take_path, (expected_dir + "\\track9.wav").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -342,8 +342,8 @@ TEST(SongState, SavedAuxChannelsAreReconnectedUnderTheirNames) {
     std::vector<uint8_t> song;
     {
         Console a(2);
-        a.machine->aux_connections[0].channel_id = 3;
-        a.machine->aux_connections[5].channel_id = 7;
+        a.machine->console.aux_connections[0].channel_id = 3;
+        a.machine->console.aux_connections[5].channel_id = 7;
         song = a.save();
     }
     aux_recorder().reset();
@@ -352,17 +352,17 @@ TEST(SongState, SavedAuxChannelsAreReconnectedUnderTheirNames) {
     ASSERT_EQ(connects.size(), 2u);
     EXPECT_EQ(connects[0].channel_id, 3);
     EXPECT_STREQ(connects[0].name, "Mixer_1L");
-    EXPECT_EQ(connects[0].connection, &b.machine->aux_connections[0]);
+    EXPECT_EQ(connects[0].connection, &b.machine->console.aux_connections[0]);
     EXPECT_EQ(connects[1].channel_id, 7);
     EXPECT_STREQ(connects[1].name, "Mixer_3R");
-    EXPECT_EQ(connects[1].connection, &b.machine->aux_connections[5]);
+    EXPECT_EQ(connects[1].connection, &b.machine->console.aux_connections[5]);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(b.machine->aux_connections[i].channel_id.load(), i == 0 ? 3 : i == 5 ? 7 : -1) << i;
+        EXPECT_EQ(b.machine->console.aux_connections[i].channel_id.load(), i == 0 ? 3 : i == 5 ? 7 : -1) << i;
     EXPECT_EQ(b.save(), song);
     // When the bus drops a channel, its connection forgets the id.
     EXPECT_EQ(aux_recorder().drop(7), 1);
-    EXPECT_EQ(b.machine->aux_connections[5].channel_id.load(), -1);
-    EXPECT_EQ(b.machine->aux_connections[0].channel_id.load(), 3);
+    EXPECT_EQ(b.machine->console.aux_connections[5].channel_id.load(), -1);
+    EXPECT_EQ(b.machine->console.aux_connections[0].channel_id.load(), 3);
 }
 
 // ---- filter designs --------------------------------------------------------
@@ -382,7 +382,7 @@ TEST(SongState, SectionsStayFiniteWhenLoadedBeforeTheFirstTick) {
     std::vector<uint8_t> song = a.save();
     process_timing().sample_rate = 44100;
     Console b(4, &song);
-    for (const ChannelStrip *s : {&b.machine->tracks[0], &b.machine->tracks[63], &b.machine->groups[3]}) {
+    for (const ChannelStrip *s : {&b.machine->console.tracks[0], &b.machine->console.tracks[63], &b.machine->console.groups[3]}) {
         EXPECT_TRUE(finite_section(s->low_shelf));
         EXPECT_TRUE(finite_section(s->mid_peak));
         EXPECT_TRUE(finite_section(s->high_shelf));
@@ -409,8 +409,8 @@ TEST(SongState, FirstBlockUsesSectionsDesignedFromTheLoadedSettings) {
     b.work(out, 256);
     for (int t = 0; t < 4; ++t) {
         SCOPED_TRACE("track " + std::to_string(t));
-        const ChannelStrip &s = b.machine->tracks[t];
-        EXPECT_EQ(s.low_freq.load(), a.machine->tracks[t].low_freq.load());
+        const ChannelStrip &s = b.machine->console.tracks[t];
+        EXPECT_EQ(s.low_freq.load(), a.machine->console.tracks[t].low_freq.load());
         auto reference = std::make_unique<ChannelStrip>();
         reference->low_freq = s.low_freq.load();
         reference->high_freq = s.high_freq.load();

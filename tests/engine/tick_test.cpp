@@ -36,7 +36,7 @@ ParamRamp &ramp_of(MixerMachine &m, ChannelStrip &s, Ramp r) {
     case Ramp::distortion: return s.distortion;
     case Ramp::master: break;
     }
-    return m.master_level;
+    return m.console.master_level;
 }
 
 TEST(Tick, LandmarkValuesReachTheirStripFieldsExactly) {
@@ -84,7 +84,7 @@ TEST(Tick, FaderDecibelsAtHalfAndAboveUnity) {
     EXPECT_DOUBLE_EQ(con.strip(1).level.current, std::pow((2500 * 0.0082842712 + 100) * 0.01, 2));
     EXPECT_NEAR(20 * std::log10(con.strip(1).level.current), 3.27, 0.005);
     EXPECT_NEAR(20 * std::log10(con.strip(2).level.current), 6.02, 0.005);
-    EXPECT_NEAR(20 * std::log10(con.m().master_level.current), 24.0, 1e-9);
+    EXPECT_NEAR(20 * std::log10(con.m().console.master_level.current), 24.0, 1e-9);
 }
 
 TEST(Tick, ValuesOutsideTheTableAreLimitedOrIgnored) {
@@ -174,48 +174,48 @@ TEST(Tick, ARowOfNoValuesChangesNoStrip) {
         return std::vector<unsigned char>(b, b + n);
     };
     MixerMachine &m = con.m();
-    const auto tracks = bytes(m.tracks, sizeof m.tracks);
-    const auto groups = bytes(m.groups, sizeof m.groups);
-    const auto master = bytes(&m.master_level, sizeof m.master_level);
+    const auto tracks = bytes(m.console.tracks, sizeof m.console.tracks);
+    const auto groups = bytes(m.console.groups, sizeof m.console.groups);
+    const auto master = bytes(&m.console.master_level, sizeof m.console.master_level);
     int32_t take_position[max_tracks], pending[max_tracks];
     for (int t = 0; t < max_tracks; ++t) {
-        take_position[t] = m.tracks[t].take_position;
-        pending[t] = m.tracks[t].pending_take_action;
+        take_position[t] = m.console.tracks[t].take_position;
+        pending[t] = m.console.tracks[t].pending_take_action;
     }
-    const int32_t track_solo = m.track_solo, group_solo = m.group_solo;
+    const int32_t track_solo = m.console.track_solo, group_solo = m.console.group_solo;
 
     con.tick();
 
     for (int t = 0; t < max_tracks; ++t) {
-        m.tracks[t].take_position = take_position[t];
-        m.tracks[t].pending_take_action = pending[t];
+        m.console.tracks[t].take_position = take_position[t];
+        m.console.tracks[t].pending_take_action = pending[t];
     }
-    EXPECT_TRUE(bytes(m.tracks, sizeof m.tracks) == tracks);
-    EXPECT_TRUE(bytes(m.groups, sizeof m.groups) == groups);
-    EXPECT_TRUE(bytes(&m.master_level, sizeof m.master_level) == master);
-    EXPECT_EQ(m.track_solo, track_solo);
-    EXPECT_EQ(m.group_solo, group_solo);
+    EXPECT_TRUE(bytes(m.console.tracks, sizeof m.console.tracks) == tracks);
+    EXPECT_TRUE(bytes(m.console.groups, sizeof m.console.groups) == groups);
+    EXPECT_TRUE(bytes(&m.console.master_level, sizeof m.console.master_level) == master);
+    EXPECT_EQ(m.console.track_solo, track_solo);
+    EXPECT_EQ(m.console.group_solo, group_solo);
 }
 
 // --- modes ---------------------------------------------------------------------
 
 TEST(Tick, SoloStateFollowsTheSoloedTracks) {
     ParamConsole con;
-    EXPECT_EQ(con.m().track_solo, -1);
+    EXPECT_EQ(con.m().console.track_solo, -1);
     con.tick_track(0, track_mode, mode_solo);
-    EXPECT_EQ(con.m().track_solo, 1);
+    EXPECT_EQ(con.m().console.track_solo, 1);
     con.tick_track(3, track_mode, mode_solo);
     con.tick_track(0, track_mode, mode_normal); // one of two released
-    EXPECT_EQ(con.m().track_solo, 1);
+    EXPECT_EQ(con.m().console.track_solo, 1);
     con.tick_track(3, track_mode, mode_mute); // the only soloed track leaves solo
-    EXPECT_EQ(con.m().track_solo, -1);
+    EXPECT_EQ(con.m().console.track_solo, -1);
     con.tick_track(5, track_mode, mode_normal); // not soloed: no change
-    EXPECT_EQ(con.m().track_solo, -1);
+    EXPECT_EQ(con.m().console.track_solo, -1);
     // Every one of the 64 strips counts, in use or not.
-    con.m().tracks[40].mode = mode_solo;
+    con.m().console.tracks[40].mode = mode_solo;
     con.tick_track(1, track_mode, mode_solo);
     con.tick_track(1, track_mode, mode_normal);
-    EXPECT_EQ(con.m().track_solo, 1);
+    EXPECT_EQ(con.m().console.track_solo, 1);
 }
 
 TEST(Tick, GroupSoloStateFollowsTheSoloedGroups) {
@@ -223,14 +223,14 @@ TEST(Tick, GroupSoloStateFollowsTheSoloedGroups) {
     con.set(global, 0, global_index(2, group_mode), mode_solo);
     con.set(global, 0, global_index(4, group_mode), mode_solo);
     con.tick();
-    EXPECT_EQ(con.m().group_solo, 1);
-    EXPECT_EQ(con.m().track_solo, -1);
+    EXPECT_EQ(con.m().console.group_solo, 1);
+    EXPECT_EQ(con.m().console.track_solo, -1);
     con.set(global, 0, global_index(2, group_mode), mode_normal);
     con.tick();
-    EXPECT_EQ(con.m().group_solo, 1);
+    EXPECT_EQ(con.m().console.group_solo, 1);
     con.set(global, 0, global_index(4, group_mode), mode_normal);
     con.tick();
-    EXPECT_EQ(con.m().group_solo, -1);
+    EXPECT_EQ(con.m().console.group_solo, -1);
     EXPECT_EQ(con.group(4).mode, mode_normal);
 }
 
@@ -279,7 +279,7 @@ TEST(Tick, FirstTickFillsDefaultsOfTracksBeyondTheCount) {
     ParamConsole con(8);
     con.tick();
     auto value = [&](int t, int j) {
-        return read_packed_value(con.m().track_blocks + t * track_block_bytes, track_value_offset(j),
+        return read_packed_value(con.m().console.track_blocks + t * track_block_bytes, track_value_offset(j),
                                  *track_parameter_spec(j));
     };
     for (int t : {8, 20, 63})
@@ -287,10 +287,10 @@ TEST(Tick, FirstTickFillsDefaultsOfTracksBeyondTheCount) {
             EXPECT_EQ(value(t, j), track_parameter_spec(j)->default_value) << t << "/" << j;
     for (int j = 0; j < track_parameter_count; ++j)
         EXPECT_EQ(value(7, j), track_parameter_spec(j)->no_value) << j; // in use: left as the host wrote it
-    EXPECT_EQ(con.m().defaults_filled, 1);
+    EXPECT_EQ(con.m().console.defaults_filled, 1);
     con.tick(); // the fixture writes no-values everywhere again; only the first tick fills
     EXPECT_EQ(value(20, track_level), 65535);
-    EXPECT_EQ(con.m().defaults_filled, 1);
+    EXPECT_EQ(con.m().console.defaults_filled, 1);
 }
 
 TEST(TrackCount, RaisingSendsEveryDefaultOfEachNewTrack) {
@@ -303,11 +303,11 @@ TEST(TrackCount, RaisingSendsEveryDefaultOfEachNewTrack) {
             expected.push_back({track, t, j, track_parameter_spec(j)->default_value});
     EXPECT_EQ(con.host.parameter_changes.size(), 34u);
     EXPECT_TRUE(con.host.parameter_changes == expected);
-    EXPECT_EQ(con.m().track_count, 10);
+    EXPECT_EQ(con.m().console.track_count, 10);
     con.host.parameter_changes.clear();
     con.m().set_track_count(4);
     EXPECT_TRUE(con.host.parameter_changes.empty());
-    EXPECT_EQ(con.m().track_count, 4);
+    EXPECT_EQ(con.m().console.track_count, 4);
     con.m().set_track_count(4);
     EXPECT_TRUE(con.host.parameter_changes.empty());
 }
@@ -319,14 +319,14 @@ TEST(TrackCount, TheFirstCountAndAnUnknownHostSendNothing) {
     m->host_machine = host.handle;
     m->set_track_count(10); // the first count only makes the count known
     EXPECT_TRUE(host.parameter_changes.empty());
-    EXPECT_EQ(m->track_count_known, 1);
-    EXPECT_EQ(m->track_count, 10);
+    EXPECT_EQ(m->console.track_count_known, 1);
+    EXPECT_EQ(m->console.track_count, 10);
     m->host_machine = nullptr; // no host handle yet: nothing can be entered
     m->set_track_count(12);
     EXPECT_TRUE(host.parameter_changes.empty());
-    EXPECT_EQ(m->track_count, 12);
+    EXPECT_EQ(m->console.track_count, 12);
     m->set_track_count(200); // beyond the description: limited to 64
-    EXPECT_EQ(m->track_count, max_tracks);
+    EXPECT_EQ(m->console.track_count, max_tracks);
     m->destroy(1);
 }
 

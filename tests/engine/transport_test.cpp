@@ -23,7 +23,7 @@ std::vector<Seen> run(ParamConsole &con, const std::vector<std::pair<int, bool>>
         con.host.position = pos;
         con.host.transport = playing ? 1 : 0;
         con.tick();
-        seen.push_back({con.m().song_frames, con.m().transport_running});
+        seen.push_back({con.m().console.song_frames, con.m().console.transport_running});
     }
     return seen;
 }
@@ -50,8 +50,8 @@ TEST(Transport, HostPositionGivesTheFrameOfTheTick) {
     ParamConsole con(8, spt);
     expect_seen(run(con, {{0, false}, {1, true}, {2, true}, {3, true}}),
                 {{-spt, 0}, {0, 1}, {spt, 1}, {2 * spt, 1}});
-    EXPECT_EQ(con.m().last_tick, 2);
-    EXPECT_EQ(con.m().was_playing, 1);
+    EXPECT_EQ(con.m().console.last_tick, 2);
+    EXPECT_EQ(con.m().console.was_playing, 1);
 }
 
 TEST(Transport, AJumpBackWhilePlayingContinuesAfterTheLastTick) {
@@ -63,7 +63,7 @@ TEST(Transport, TheTickAfterAStopStillRunsOnce) {
     ParamConsole con(8, spt);
     expect_seen(run(con, {{4, true}, {5, true}, {5, false}, {5, false}}),
                 {{3 * spt, 1}, {4 * spt, 1}, {5 * spt, 1}, {4 * spt, 0}});
-    EXPECT_EQ(con.m().was_playing, 0);
+    EXPECT_EQ(con.m().console.was_playing, 0);
 }
 
 // Hosts without the song-position query: the probe answers null, or the
@@ -78,7 +78,7 @@ TEST(Transport, WithoutAPositionQueryTheMachineCountsItsOwnTicks) {
         expect_seen(run(con, {{500, false}, {500, true}, {500, true}, {500, true}, {500, false}, {500, false},
                               {500, true}, {500, true}}),
                     {{-spt, 0}, {0, 1}, {spt, 1}, {2 * spt, 1}, {3 * spt, 1}, {2 * spt, 0}, {0, 1}, {spt, 1}});
-        EXPECT_EQ(con.m().own_tick_count, 2);
+        EXPECT_EQ(con.m().console.own_tick_count, 2);
         if (probe_null) {
             EXPECT_EQ(con.host.probe_calls, 1); // asked once per machine
         }
@@ -90,10 +90,10 @@ TEST(Transport, AFarPositionWrapsInsteadOfOverflowing) {
     con.host.transport = 1;
     con.host.position = 0x7fffffff;
     con.tick();
-    EXPECT_EQ(con.m().last_tick, 0x7ffffffe);
+    EXPECT_EQ(con.m().console.last_tick, 0x7ffffffe);
     con.host.position = 0x7fffffff;
     con.tick(); // no crash, no trap under the sanitizers
-    EXPECT_EQ(con.m().transport_running, 1);
+    EXPECT_EQ(con.m().console.transport_running, 1);
 }
 
 } // namespace

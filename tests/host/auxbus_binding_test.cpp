@@ -54,7 +54,7 @@ protected:
 TEST_F(AuxBusStandIn, DestroyDisconnectsAllEightConnectionsInOrder) {
     MixerMachine *m = new MixerMachine;
     const void *expected[aux_channel_count];
-    for (int k = 0; k < aux_channel_count; ++k) expected[k] = &m->aux_connections[k];
+    for (int k = 0; k < aux_channel_count; ++k) expected[k] = &m->console.aux_connections[k];
     m->destroy(1);
     ASSERT_EQ(calls()->count, aux_channel_count); // construction connects nothing
     for (int k = 0; k < aux_channel_count; ++k) {

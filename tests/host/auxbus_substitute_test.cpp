@@ -34,7 +34,7 @@ TEST_F(AuxBusAbsent, SubstituteChannelsNeverConnect) {
 
     // destroy's eight disconnects go to the substitute.
     MixerMachine *m = new MixerMachine;
-    for (const AuxConnection &c : m->aux_connections) EXPECT_EQ(c.channel_id.load(), -1);
+    for (const AuxConnection &c : m->console.aux_connections) EXPECT_EQ(c.channel_id.load(), -1);
     EXPECT_EQ(m->destroy(1), nullptr);
 }
 

@@ -45,11 +45,11 @@ TEST_P(SetWaveDirectory, CutsTheDummyNameAndFormsTheTakePaths) {
     EXPECT_EQ(r[0].kind, "open");
     EXPECT_EQ(r[0].caption, "Select directory");
     EXPECT_EQ(r[0].text, ""); // no filter
-    EXPECT_TRUE(c.machine->wave_dir_set.load());
-    EXPECT_STREQ(c.machine->wave_dir, k.directory);
+    EXPECT_TRUE(c.machine->console.wave_dir_set.load());
+    EXPECT_STREQ(c.machine->console.wave_dir, k.directory);
     const std::string dir = k.directory;
-    EXPECT_STREQ(c.machine->tracks[0].take_path, (dir + "\\track0.wav").c_str());
-    EXPECT_STREQ(c.machine->tracks[63].take_path, (dir + "\\track63.wav").c_str());
+    EXPECT_STREQ(c.machine->console.tracks[0].take_path, (dir + "\\track0.wav").c_str());
+    EXPECT_STREQ(c.machine->console.tracks[63].take_path, (dir + "\\track63.wav").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, SetWaveDirectory,
@@ -61,13 +61,13 @@ INSTANTIATE_TEST_SUITE_P(Commands, SetWaveDirectory,
 TEST(Commands, CancellingTheDirectoryDialogChangesNothing) {
     platform::stand_in::reset();
     Console c(2);
-    ASSERT_TRUE(set_wave_directory(*c.machine, "C:\\old"));
+    ASSERT_TRUE(set_wave_directory(c.machine->console, "C:\\old"));
     platform::stand_in::push_answer("open", "cancel");
     c.machine->command(0);
     EXPECT_EQ(shown().size(), 1u);
-    EXPECT_STREQ(c.machine->wave_dir, "C:\\old");
-    EXPECT_STREQ(c.machine->tracks[5].take_path, "C:\\old\\track5.wav");
-    EXPECT_TRUE(c.machine->wave_dir_set.load());
+    EXPECT_STREQ(c.machine->console.wave_dir, "C:\\old");
+    EXPECT_STREQ(c.machine->console.tracks[5].take_path, "C:\\old\\track5.wav");
+    EXPECT_TRUE(c.machine->console.wave_dir_set.load());
 }
 
 TEST(Commands, ADirectoryTooLongForTheTakePathsIsRefused) {
@@ -76,12 +76,12 @@ TEST(Commands, ADirectoryTooLongForTheTakePathsIsRefused) {
     const std::string fits = "C:\\" + std::string(max_wave_dir_length - 3, 'a');
     platform::stand_in::push_answer("open", fits + "a\\anything"); // one character too many
     c.machine->command(0);
-    EXPECT_FALSE(c.machine->wave_dir_set.load());
-    EXPECT_STREQ(c.machine->tracks[63].take_path, "");
+    EXPECT_FALSE(c.machine->console.wave_dir_set.load());
+    EXPECT_STREQ(c.machine->console.tracks[63].take_path, "");
     platform::stand_in::push_answer("open", fits + "\\anything");
     c.machine->command(0);
-    EXPECT_TRUE(c.machine->wave_dir_set.load());
-    EXPECT_EQ(std::string(c.machine->tracks[63].take_path), fits + "\\track63.wav");
+    EXPECT_TRUE(c.machine->console.wave_dir_set.load());
+    EXPECT_EQ(std::string(c.machine->console.tracks[63].take_path), fits + "\\track63.wav");
 }
 
 // ---- About, window, other indices ----------------------------------------------

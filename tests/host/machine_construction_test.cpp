@@ -19,9 +19,9 @@ using MachinePtr = std::unique_ptr<MixerMachine, MachineDeleter>;
 TEST(MachineConstruction, StripDefaults) {
     MachinePtr m(new MixerMachine);
     for (int t = 0; t < max_tracks; ++t) {
-        const ChannelStrip &s = m->tracks[t];
+        const ChannelStrip &s = m->console.tracks[t];
         EXPECT_EQ(std::string(s.name), std::to_string(t));
-        EXPECT_EQ(s.owner, m.get());
+        EXPECT_EQ(s.owner, &m->console);
         EXPECT_EQ(s.low_freq.load(), 142);
         EXPECT_EQ(s.high_freq.load(), 5500);
         EXPECT_EQ(s.mid_width.load(), 40);
@@ -35,22 +35,22 @@ TEST(MachineConstruction, StripDefaults) {
         EXPECT_EQ(s.level.ramp_ticks, 1.0);
     }
     for (int g = 0; g < group_count; ++g) {
-        const ChannelStrip &s = m->groups[g];
+        const ChannelStrip &s = m->console.groups[g];
         EXPECT_EQ(std::string(s.name), "Group " + std::to_string(g + 1));
         EXPECT_EQ(s.low_freq.load(), 142);
         EXPECT_EQ(s.high_freq.load(), 5500);
         EXPECT_EQ(s.mid_width.load(), 40);
     }
-    for (const AuxConnection &c : m->aux_connections) EXPECT_EQ(c.channel_id.load(), -1);
-    EXPECT_EQ(m->track_solo, -1);
-    EXPECT_EQ(m->group_solo, -1);
-    EXPECT_EQ(m->loop_length.load(), 16);
-    EXPECT_EQ(m->loop_offset.load(), 0);
-    EXPECT_FALSE(m->punch_in.load());
-    EXPECT_EQ(m->global_values, m->global_block);
-    EXPECT_EQ(m->track_values, m->track_blocks);
+    for (const AuxConnection &c : m->console.aux_connections) EXPECT_EQ(c.channel_id.load(), -1);
+    EXPECT_EQ(m->console.track_solo, -1);
+    EXPECT_EQ(m->console.group_solo, -1);
+    EXPECT_EQ(m->console.loop_length.load(), 16);
+    EXPECT_EQ(m->console.loop_offset.load(), 0);
+    EXPECT_FALSE(m->console.punch_in.load());
+    EXPECT_EQ(m->global_values, m->console.global_block);
+    EXPECT_EQ(m->track_values, m->console.track_blocks);
     EXPECT_EQ(m->extension.machine_back, m.get());
-    EXPECT_EQ(m->binding_count, 0);
+    EXPECT_EQ(m->console.binding_count, 0);
     EXPECT_EQ(m->offer.channel_count, 0);
 }
 

@@ -4,6 +4,7 @@
 #include "inputs/machine_list.h"
 
 #include "host/host_paths.h"
+#include "host/machine_setup.h"
 #include "host/mixer_machine.h"
 #include "machines_stand_in.h"
 #include "platform/platform.h"
@@ -98,7 +99,7 @@ protected:
     static std::unique_ptr<Console> offered_console() {
         auto c = std::make_unique<Console>(8);
         c->machine->host_machine = c->host.handle;
-        machine_list_offer(*c->machine);
+        offer_channels(*c->machine);
         return c;
     }
 
@@ -159,17 +160,17 @@ TEST_F(MachineList, OfferQueryHandsOutTheChannels) {
     const char *names[16] = {"Aux 1 L",   "Aux 1 R",   "Aux 2 L",   "Aux 2 R",   "Aux 3 L",   "Aux 3 R",
                              "Aux 4 L",   "Aux 4 R",   "Group 1 L", "Group 1 R", "Group 2 L", "Group 2 R",
                              "Group 3 L", "Group 3 R", "Group 4 L", "Group 4 R"};
-    const float *blocks[16] = {m.aux_buffers[0], m.aux_buffers[1], m.aux_buffers[2], m.aux_buffers[3],
-                               m.aux_buffers[4], m.aux_buffers[5], m.aux_buffers[6], m.aux_buffers[7],
-                               m.group_out[0][0], m.group_out[0][1], m.group_out[1][0], m.group_out[1][1],
-                               m.group_out[2][0], m.group_out[2][1], m.group_out[3][0], m.group_out[3][1]};
+    const float *blocks[16] = {m.console.aux_buffers[0], m.console.aux_buffers[1], m.console.aux_buffers[2], m.console.aux_buffers[3],
+                               m.console.aux_buffers[4], m.console.aux_buffers[5], m.console.aux_buffers[6], m.console.aux_buffers[7],
+                               m.console.group_out[0][0], m.console.group_out[0][1], m.console.group_out[1][0], m.console.group_out[1][1],
+                               m.console.group_out[2][0], m.console.group_out[2][1], m.console.group_out[3][0], m.console.group_out[3][1]};
     for (int i = 0; i < 16; ++i) {
         EXPECT_STREQ(o.channel_names[i], names[i]) << i;
         EXPECT_EQ(o.table[i], blocks[i]) << i;
     }
     for (int i = 16; i < 32; ++i) {
         EXPECT_STREQ(o.channel_names[i], "") << i;
-        EXPECT_EQ(o.table[i], m.group_out[0][0]) << i;
+        EXPECT_EQ(o.table[i], m.console.group_out[0][0]) << i;
     }
     // Anything but query 1 with a place to store the answer is refused.
     for (uint32_t query : {0u, 2u, 0x10001u, 0xFFFFFFFFu}) {

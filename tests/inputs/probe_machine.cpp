@@ -5,6 +5,7 @@
 namespace corvane::test {
 
 ProbeMachine::ProbeMachine(int tracks, const std::vector<uint8_t> *song) {
+    extension.machine = this;
     for (int t = 0; t < 64; ++t) names.push_back(std::to_string(t));
     callbacks = &host;
     if (song) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "host/abi/extended_interface.h"
+#include "inputs/connections.h"
+#include "inputs/intake.h"
 #include "inputs/multi_input.h"
 #include "support/test_host.h"
 
@@ -16,6 +18,26 @@ namespace corvane::test {
 
 // The 32-bit value save_state writes after the input list.
 constexpr uint32_t probe_state_word = 0x5eed1e55u;
+
+// The extended interface of a machine on the base: the connection and
+// intake slots handed to the multi-input framework, as the console's own
+// machine does; MIDI does nothing.
+class ProbeExtension final : public ExtendedInterface {
+public:
+    void add_input(const char *name, bool stereo) override { connect_input(*machine, name, stereo); }
+    void delete_input(const char *name) override { disconnect_input(*machine, name); }
+    void rename_input(const char *old_name, const char *new_name) override {
+        rename_connected_input(*machine, old_name, new_name);
+    }
+    void input_audio(const float *samples, int frames, float amplitude) override {
+        take_input_audio(machine->input_state, samples, frames, amplitude);
+    }
+    void on_midi_control(int, int, int) override {}
+    void set_input_channels(const char *name, bool stereo) override {
+        set_connected_input_channels(*machine, name, stereo);
+    }
+    MultiInputMachine *machine = nullptr;
+};
 
 class ProbeMachine final : public MultiInputMachine {
 public:
@@ -53,7 +75,7 @@ public:
                int mode = 2);
 
     TestHost host;
-    ExtendedInterface extension;
+    ProbeExtension extension;
     bool process_result = false;
     bool place_answer = false;
     std::vector<std::string> names;    // track_name answers, "0" ... by default

@@ -41,12 +41,12 @@ struct Song {
     int t = 0;
     bool tick(int rec_mode_value, bool running, int32_t song_frames, float *samples) {
         MixerMachine &m = *f.machine;
-        m.transport_running = running;
-        m.song_frames = song_frames;
-        if (rec_mode_value >= 0) apply_rec_mode(m, t, rec_mode_value);
-        follow_song_position(m, t);
-        run_pending_take_action(m, t);
-        return running && process_take(m.tracks[t], samples, block);
+        m.console.transport_running = running;
+        m.console.song_frames = song_frames;
+        if (rec_mode_value >= 0) apply_rec_mode(m.console, m.host_port, t, rec_mode_value);
+        follow_song_position(m.console, t);
+        run_pending_take_action(m.console, m.host_port, t);
+        return running && process_take(m.console.tracks[t], samples, block);
     }
 };
 
@@ -68,7 +68,7 @@ void record_four_blocks(TakeFixture &f) {
         song.tick(-1, true, 1000 + b * block, samples);
     }
     song.tick(rec_off, true, 1000 + 4 * block, samples);
-    ASSERT_EQ(f.machine->tracks[0].take_state, take_idle);
+    ASSERT_EQ(f.machine->console.tracks[0].take_state, take_idle);
 }
 
 // Plays the take from song position 0 and returns, per song frame, the
@@ -113,7 +113,7 @@ TEST(RecordPlay, LatencyShiftsByTheRateOverAHundred) {
     for (const Case &c : cases) {
         TakeFixture f;
         record_four_blocks(f);
-        ChannelStrip &s = f.machine->tracks[0];
+        ChannelStrip &s = f.machine->console.tracks[0];
         s.latency_adjust.store(c.adjust);
         s.latency_in_ms.store(c.in_ms);
         std::vector<float> heard = play_back(f, rec_play_mix, 0.0f);
@@ -174,7 +174,7 @@ TEST(RecordPlay, StateTransitions) {
             fill_source(samples, frames);
             song.tick(st.rec_mode, st.running, frames, samples);
             if (st.running) frames += block;
-            const ChannelStrip &s = f.machine->tracks[0];
+            const ChannelStrip &s = f.machine->console.tracks[0];
             EXPECT_EQ(s.take_state, st.state) << c.what << ", step " << i;
             if (st.position >= 0) {
                 EXPECT_EQ(s.take_position, st.position) << c.what << ", step " << i;
@@ -207,7 +207,7 @@ TEST(RecordPlay, AnyCompanionStartFollowsTheSongWithoutOverflow) {
         song.tick(rec_play, true, 0, samples); // opens the take at song frame 0
         for (float &v : samples) v = 3.0f;
         EXPECT_FALSE(song.tick(-1, true, c.song_frames, samples)) << c.start;
-        EXPECT_EQ(f.machine->tracks[0].take_position, c.position) << c.start;
+        EXPECT_EQ(f.machine->console.tracks[0].take_position, c.position) << c.start;
         for (float v : samples) ASSERT_EQ(v, 3.0f) << c.start;
     }
 }
@@ -227,14 +227,14 @@ TEST(RecordPlay, DestroyClosesEveryTakeAndCompletesRecordings) {
 
 TEST(RecordPlay, RecordWithoutDirectoryAsksOnTheUserInterfaceThread) {
     TakeFixture f;
-    f.machine->wave_dir_set.store(false);
+    f.machine->console.wave_dir_set.store(false);
     Song song{f};
     float samples[2 * block] = {};
     song.tick(rec_record, true, 0, samples);
-    const ChannelStrip &s = f.machine->tracks[0];
+    const ChannelStrip &s = f.machine->console.tracks[0];
     EXPECT_EQ(s.take_state, take_idle);
-    EXPECT_TRUE(f.machine->directory_question_posted.load());
-    EXPECT_NE(f.machine->directory_requests.load() & 1u, 0u);
+    EXPECT_TRUE(f.machine->console.directory_question_posted.load());
+    EXPECT_NE(f.machine->console.directory_requests.load() & 1u, 0u);
 }
 
 #if !defined(_WIN32)
@@ -258,9 +258,9 @@ TEST(RecordPlay, TheDirectoryQuestionAnswersThroughTheHost) {
     EXPECT_EQ(platform::stand_in::ui_records()[0].caption, "Select directory");
     ASSERT_EQ(c.host.parameter_changes.size(), 1u);
     EXPECT_EQ(c.host.parameter_changes[0], off);
-    EXPECT_FALSE(c.machine->directory_question_posted.load());
+    EXPECT_FALSE(c.machine->console.directory_question_posted.load());
     c.tick(); // RecMode 0 arrives
-    EXPECT_EQ(c.machine->tracks[1].take_state, take_idle);
+    EXPECT_EQ(c.machine->console.tracks[1].take_state, take_idle);
 
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("corvane-question-" + std::to_string(::getpid()));
@@ -272,7 +272,7 @@ TEST(RecordPlay, TheDirectoryQuestionAnswersThroughTheHost) {
     ASSERT_EQ(c.host.parameter_changes.size(), 2u);
     EXPECT_EQ(c.host.parameter_changes[1], record);
     c.tick(); // Record again, now with a directory: recording starts
-    EXPECT_EQ(c.machine->tracks[1].take_state, take_recording);
+    EXPECT_EQ(c.machine->console.tracks[1].take_state, take_recording);
     EXPECT_TRUE(std::filesystem::exists(dir / "track1.wav"));
     c.set(2, 1, track_rec_mode, rec_off);
     c.tick();

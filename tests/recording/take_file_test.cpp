@@ -18,7 +18,7 @@ namespace {
 // Records `frames` frames (value i on the left, -i on the right) on track 0,
 // with markers at the given frames, and closes the take.
 void record(TakeFixture &f, int frames, const std::vector<int> &markers = {}) {
-    ChannelStrip &s = f.machine->tracks[0];
+    ChannelStrip &s = f.machine->console.tracks[0];
     s.rec_mode = rec_record;
     open_take(s, 2, 1000);
     ASSERT_EQ(s.take_state, take_recording);
@@ -32,7 +32,7 @@ void record(TakeFixture &f, int frames, const std::vector<int> &markers = {}) {
         }
         while (next_marker < markers.size() && markers[next_marker] <= done) {
             s.take_position = markers[next_marker++];
-            drop_marker(*f.machine, 0);
+            drop_marker(f.machine->console, 0);
             s.take_position = done;
         }
         process_take(s, block, n);
@@ -41,7 +41,7 @@ void record(TakeFixture &f, int frames, const std::vector<int> &markers = {}) {
     for (; next_marker < markers.size(); ++next_marker) {
         int keep = s.take_position;
         s.take_position = markers[next_marker];
-        drop_marker(*f.machine, 0);
+        drop_marker(f.machine->console, 0);
         s.take_position = keep;
     }
     open_take(s, 0, 0);
@@ -128,7 +128,7 @@ TEST(TakeFile, TheMarkerTableHoldsTheFirst1024) {
 TEST(TakeFile, OpeningForPlayReadsLengthAndStart) {
     TakeFixture f;
     record(f, 100);
-    ChannelStrip &s = f.machine->tracks[0];
+    ChannelStrip &s = f.machine->console.tracks[0];
     open_take(s, 1, 0);
     EXPECT_EQ(s.take_state, take_playing);
     EXPECT_EQ(s.take_status.load(), 3);
@@ -137,7 +137,7 @@ TEST(TakeFile, OpeningForPlayReadsLengthAndStart) {
     s.take_status.store(42);
     open_take(s, 1, 0); // the mode it is in: nothing changes
     EXPECT_EQ(s.take_status.load(), 42);
-    f.machine->wave_dir_set.store(false);
+    f.machine->console.wave_dir_set.store(false);
     open_take(s, 0, 0);
     EXPECT_EQ(s.take_state, take_idle);
     EXPECT_EQ(s.take_status.load(), 1);
@@ -145,7 +145,7 @@ TEST(TakeFile, OpeningForPlayReadsLengthAndStart) {
 
 TEST(TakeFile, OpenFailuresLeaveTheTrackIdle) {
     TakeFixture f;
-    ChannelStrip &s = f.machine->tracks[3];
+    ChannelStrip &s = f.machine->console.tracks[3];
     open_take(s, 1, 0); // no file yet
     EXPECT_EQ(s.take_state, take_idle);
     EXPECT_EQ(s.take_status.load(), 2);
@@ -185,7 +185,7 @@ TEST(TakeFile, DamagedTakesPlayWhatIsThere) {
     for (const Case &c : cases) {
         TakeFixture f;
         f.write_file(f.take_file(0), c.file);
-        ChannelStrip &s = f.machine->tracks[0];
+        ChannelStrip &s = f.machine->console.tracks[0];
         s.rec_mode = rec_play;
         open_take(s, 1, 0);
         ASSERT_EQ(s.take_state, take_playing) << c.what;
@@ -204,7 +204,7 @@ TEST(TakeFile, ShortCompanionStartsAtZero) {
     TakeFixture f;
     f.write_file(f.take_file(0), handmade_take(4, 32));
     f.write_file(f.take_file(0) + ".start", {1, 2});
-    ChannelStrip &s = f.machine->tracks[0];
+    ChannelStrip &s = f.machine->console.tracks[0];
     open_take(s, 1, 0);
     EXPECT_EQ(s.take_start, 0);
 }
@@ -215,7 +215,7 @@ TEST(TakeFile, ShortCompanionStartsAtZero) {
 // the file is sparse.
 TEST(TakeFile, ARecordingStopsAtTheLargestTake) {
     TakeFixture f;
-    ChannelStrip &s = f.machine->tracks[0];
+    ChannelStrip &s = f.machine->console.tracks[0];
     s.rec_mode = rec_record;
     open_take(s, 2, 0);
     ASSERT_EQ(s.take_state, take_recording);
@@ -248,7 +248,7 @@ TEST(TakeFile, ARecordingStopsAtTheLargestTake) {
 TEST(TakeFile, AFailingDiskStopsNothingAndTheSizesSayWhatWasWritten) {
     TakeFixture f;
     std::filesystem::create_symlink("/dev/full", f.take_file(0));
-    ChannelStrip &s = f.machine->tracks[0];
+    ChannelStrip &s = f.machine->console.tracks[0];
     s.rec_mode = rec_record;
     open_take(s, 2, 0);
     ASSERT_EQ(s.take_state, take_recording);
@@ -271,7 +271,7 @@ namespace {
 // native and the 32-bit Windows tests compare with the same stored file.
 TEST(TakeFile, BytesMatchTheStoredTakeInEveryBuild) {
     TakeFixture f;
-    ChannelStrip &s = f.machine->tracks[0];
+    ChannelStrip &s = f.machine->console.tracks[0];
     s.rec_mode = rec_record;
     open_take(s, 2, 4410);
     uint32_t x = 12345;
@@ -281,7 +281,7 @@ TEST(TakeFile, BytesMatchTheStoredTakeInEveryBuild) {
             x = x * 1664525u + 1013904223u;
             v = static_cast<float>(static_cast<int32_t>(x >> 8) - (1 << 23)) / 256.0f;
         }
-        if (b == 3 || b == 7 || b == 8) drop_marker(*f.machine, 0);
+        if (b == 3 || b == 7 || b == 8) drop_marker(f.machine->console, 0);
         process_take(s, block, 250);
     }
     open_take(s, 0, 0);

@@ -32,11 +32,11 @@ TakeFixture::~TakeFixture() {
 }
 
 void TakeFixture::use_directory(const std::string &d) {
-    std::snprintf(machine->wave_dir, sizeof machine->wave_dir, "%s", d.c_str());
+    std::snprintf(machine->console.wave_dir, sizeof machine->console.wave_dir, "%s", d.c_str());
     for (int t = 0; t < max_tracks; ++t)
-        std::snprintf(machine->tracks[t].take_path, path_bytes, "%s\\track%d.wav", d.c_str(), t);
-    machine->wave_dir_set.store(true);
-    publish_wave_directory(*machine);
+        std::snprintf(machine->console.tracks[t].take_path, path_bytes, "%s\\track%d.wav", d.c_str(), t);
+    machine->console.wave_dir_set.store(true);
+    publish_wave_directory(machine->console);
 }
 
 std::string TakeFixture::take_file(int track) const {

@@ -4,8 +4,8 @@
 // and the machine exchange: the description record, parameter descriptors,
 // the timing record, data input/output, the host's callback table, the
 // machine interface (slots 0-18) and the extended interface (58 slots).
-// Only src/host/ indexes these tables; the rest of the system calls the
-// named wrappers of host_services.h.
+// Only src/host/ indexes these tables: the rest of the system calls the
+// named wrappers of host_calls.h.
 //
 // ABI (32-bit Windows, MSVC host): virtual calls are thiscall and every slot
 // pops exactly the argument bytes the host pushes, so each slot keeps its
@@ -13,6 +13,10 @@
 // virtual destructor (g++ would emit two slots where MSVC has one): slot 0 of
 // the machine interface is `destroy(flags)`, called like a scalar deleting
 // destructor. The static_asserts below hold the 32-bit layouts in place.
+//
+// The machine interface's bodies here are what a machine that leaves a slot
+// alone answers; the machine object (host/mixer_machine.h) overrides the
+// slots it uses.
 #pragma once
 
 #include <cstddef>
@@ -162,25 +166,25 @@ protected:
 // pointers at offsets 4 to 20 in the 32-bit build.
 class MachineInterface {
 public:
-    virtual void *destroy(unsigned flags);                                  // 0
-    virtual void init(DataInput *input);                                    // 1
-    virtual void tick();                                                    // 2
-    virtual bool work(float *samples, int frames, int mode);                // 3
-    virtual bool work_stereo(float *input, float *output, int frames, int mode); // 4
-    virtual void stop();                                                    // 5
-    virtual void save(DataOutput *output);                                  // 6
-    virtual void attributes_changed();                                      // 7
-    virtual void command(int index);                                        // 8
-    virtual void set_track_count(int count);                                // 9
-    virtual void mute_track(int track);                                     // 10
-    virtual bool is_track_muted(int track);                                 // 11
-    virtual void midi_note(int channel, int note, int velocity);            // 12
-    virtual void event(uint32_t data);                                      // 13
-    virtual const char *describe_value(int parameter, int value);           // 14
-    virtual const void *envelope_infos();                                   // 15
-    virtual bool play_wave(int wave, int note, float volume);               // 16
-    virtual void stop_wave();                                               // 17
-    virtual int wave_envelope_position(int envelope);                       // 18
+    virtual void *destroy(unsigned flags) { return this; }                            // 0
+    virtual void init(DataInput *input) {}                                            // 1
+    virtual void tick() {}                                                            // 2
+    virtual bool work(float *samples, int frames, int mode) { return false; }         // 3
+    virtual bool work_stereo(float *input, float *output, int frames, int mode) { return false; } // 4
+    virtual void stop() {}                                                            // 5
+    virtual void save(DataOutput *output) {}                                          // 6
+    virtual void attributes_changed() {}                                              // 7
+    virtual void command(int index) {}                                                // 8
+    virtual void set_track_count(int count) {}                                        // 9
+    virtual void mute_track(int track) {}                                             // 10
+    virtual bool is_track_muted(int track) { return false; }                          // 11
+    virtual void midi_note(int channel, int note, int velocity) {}                    // 12
+    virtual void event(uint32_t data) {}                                              // 13
+    virtual const char *describe_value(int parameter, int value) { return nullptr; }  // 14
+    virtual const void *envelope_infos() { return nullptr; }                          // 15
+    virtual bool play_wave(int wave, int note, float volume) { return false; }        // 16
+    virtual void stop_wave() {}                                                       // 17
+    virtual int wave_envelope_position(int envelope) { return -1; }                   // 18
 
     uint8_t *global_values = nullptr;  // the host writes global values here
     uint8_t *track_values = nullptr;   // and track values here

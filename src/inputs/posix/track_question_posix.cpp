@@ -9,12 +9,12 @@ namespace corvane {
 
 namespace {
 
-void ask(void *extension) { answer_track_question(static_cast<ExtendedInterface *>(extension)); }
+void ask(void *state) { answer_track_question(static_cast<MultiInputState *>(state)); }
 
 } // namespace
 
-bool post_track_question(ExtendedInterface *extension) { return platform::post_task(ask, extension); }
+bool post_track_question(MultiInputState *state) { return platform::post_task(ask, state); }
 
-void withdraw_track_questions(ExtendedInterface *extension) { platform::cancel_posted_tasks(extension); }
+void withdraw_track_questions(MultiInputState *state) { platform::cancel_posted_tasks(state); }
 
 } // namespace corvane

@@ -24,7 +24,7 @@ LRESULT CALLBACK deferral_procedure(HWND window, UINT message, WPARAM wparam, LP
         LONG_PTR holder = GetWindowLongPtrA(window, GWLP_USERDATA);
         if (holder != 0 && holder == static_cast<LONG_PTR>(lparam)) {
             try {
-                answer_track_question(reinterpret_cast<ExtendedInterface *>(lparam));
+                answer_track_question(reinterpret_cast<MultiInputState *>(lparam));
             } catch (...) {
             }
         }
@@ -35,27 +35,27 @@ LRESULT CALLBACK deferral_procedure(HWND window, UINT message, WPARAM wparam, LP
 
 } // namespace
 
-bool post_track_question(ExtendedInterface *extension) {
+bool post_track_question(MultiInputState *state) {
     WNDCLASSA window_class = {};
     window_class.lpfnWndProc = deferral_procedure;
     window_class.lpszClassName = deferral_class;
     RegisterClassA(&window_class); // fails harmlessly once registered
-    HWND window = CreateWindowExA(0, deferral_class, "tmp", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, extension);
+    HWND window = CreateWindowExA(0, deferral_class, "tmp", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, state);
     if (!window) return false;
-    if (!PostMessageA(window, WM_USER, 0, reinterpret_cast<LPARAM>(extension))) {
+    if (!PostMessageA(window, WM_USER, 0, reinterpret_cast<LPARAM>(state))) {
         DestroyWindow(window);
         return false;
     }
     return true;
 }
 
-void withdraw_track_questions(ExtendedInterface *extension) {
+void withdraw_track_questions(MultiInputState *state) {
     DWORD process = GetCurrentProcessId();
     for (HWND w = FindWindowExA(nullptr, nullptr, deferral_class, nullptr); w;
          w = FindWindowExA(nullptr, w, deferral_class, nullptr)) {
         DWORD owner = 0;
         GetWindowThreadProcessId(w, &owner);
-        if (owner == process && GetWindowLongPtrA(w, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(extension))
+        if (owner == process && GetWindowLongPtrA(w, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(state))
             SetWindowLongPtrA(w, GWLP_USERDATA, 0);
     }
 }

@@ -37,7 +37,7 @@ struct ConsoleWithMachines {
     }
     MixerMachine &m() { return *c.machine; }
     MultiInputState &s() { return *c.machine->input_state; }
-    std::string name(int track) { return c.machine->tracks[track].name; }
+    std::string name(int track) { return c.machine->console.tracks[track].name; }
     Console c;
 };
 

@@ -131,7 +131,7 @@ TEST(InputsDialogUnderWine, OpensAfterAddInputAndAssignsTheChosenTrack) {
     MultiInputState &s = *c.machine->input_state;
     ASSERT_EQ(s.record_count, 3);
     for (int t = 0; t < 4; ++t) c.machine->track_inputs_changed(t);
-    ASSERT_STREQ(c.machine->tracks[1].name, "Other");
+    ASSERT_STREQ(c.machine->console.tracks[1].name, "Other");
 
     c.machine->extension.add_input("New", true);
     // add_input has returned: the question waits in a hidden window.
@@ -161,7 +161,7 @@ TEST(InputsDialogUnderWine, OpensAfterAddInputAndAssignsTheChosenTrack) {
     EXPECT_EQ(observed.track_after_selecting, 3); // assigned at selection, before "Connect"
     EXPECT_TRUE(observed.connected);
     EXPECT_EQ(record_track(s.records[3]), 3);
-    EXPECT_STREQ(c.machine->tracks[3].name, "New"); // the track's only input names it
+    EXPECT_STREQ(c.machine->console.tracks[3].name, "New"); // the track's only input names it
     EXPECT_EQ(FindWindowA("ConnectMachineHack", "tmp"), nullptr);
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/dsp/strip_dsp.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace corvane {
@@ -84,13 +85,21 @@ struct Kernels {
     Peaks (*mix_into)(const float *source, float *destination, int frames, bool measure);
 };
 
-// The straightforward scalar forms (strip_dsp.cpp's and mix_parts.cpp's).
+// The straightforward scalar forms (strip_dsp.cpp's and reference_kernels.cpp's).
 const Kernels &reference_kernels();
 const Kernels &sse2_kernels();
 const Kernels &avx2_kernels();
 const Kernels &avx512_kernels();
 
 } // namespace lanes
+
+// destination += source, frame by frame (destination may be null); with
+// `measure` the largest absolute left and right source samples. The
+// scalar form of Kernels::mix_into.
+Peaks mix_into(const float *source, float *destination, int frames, bool measure);
+
+// A constant block of 256 stereo frames of zeros.
+const float *zero_block();
 
 // True when this processor and operating system can run the kernel.
 bool mix_kernel_available(MixKernel kernel);

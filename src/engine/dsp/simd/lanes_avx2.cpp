@@ -4,7 +4,6 @@
 // processor and its state saved by the operating system.
 #include "engine/dsp/atan_single.h"
 #include "engine/dsp/simd/lanes.h"
-#include "engine/mix_internal.h"
 
 #include <cmath>
 #include <cstdint>

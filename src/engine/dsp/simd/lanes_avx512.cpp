@@ -5,7 +5,6 @@
 // Only AVX-512F instructions are used (no DQ, BW or VL).
 #include "engine/dsp/atan_single.h"
 #include "engine/dsp/simd/lanes.h"
-#include "engine/mix_internal.h"
 
 #include <cmath>
 #include <cstdint>

@@ -31,7 +31,7 @@ F section_y(const lanes::LaneJob &job, int sec, F y1, F y2, F x, F x1, F x2) {
 
 // Lanes beyond job.lanes read zeros and write to a block nobody reads.
 const float *lane_input(const lanes::LaneJob &job, int j) {
-    return j < job.lanes ? job.input[j] : mix_detail::zero_block();
+    return j < job.lanes ? job.input[j] : zero_block();
 }
 float *lane_output(const lanes::LaneJob &job, int j) {
     static float unused[max_block_frames * 2];

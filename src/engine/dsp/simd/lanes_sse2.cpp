@@ -2,7 +2,6 @@
 // 32-bit one is compiled with -msse2 -mfpmath=sse), so no check is needed.
 #include "engine/dsp/atan_single.h"
 #include "engine/dsp/simd/lanes.h"
-#include "engine/mix_internal.h"
 
 #include <cmath>
 #include <cstdint>

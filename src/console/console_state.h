@@ -1,0 +1,89 @@
+// The console's state: every strip, bus, buffer, binding and setting of one
+// instance, by value, in one plain structure. The machine object
+// (host/mixer_machine.h) holds one; the engine, the recorder and the inputs
+// work on it through free functions that take it by reference, so none of
+// them needs the machine. What they ask of the host or the window goes
+// through host_port.h and window_feed.h.
+//
+// Threads: the host's audio thread runs the tick and the blocks over it;
+// the user-interface thread changes the settings, which are atomics (see
+// strip_state.h). Construction and destruction on the user-interface
+// thread.
+#pragma once
+
+#include "console/param_ramp.h"
+#include "console/parameters.h"
+#include "console/strip_state.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace corvane {
+
+constexpr int max_bindings = 2048;
+constexpr int max_deferred = 256;
+constexpr int aux_channel_count = 8;
+
+struct ConsoleState {
+    // Every strip at its defaults: tracks named "0" to "63", groups "Group 1"
+    // to "Group 4", every ramp at its start, no aux channel connected.
+    ConsoleState();
+    ConsoleState(const ConsoleState &) = delete;
+    ConsoleState &operator=(const ConsoleState &) = delete;
+
+    // ---- fields, in the console's order --------------------------------
+    int32_t delay_offset = 0; // added to every track delay so the smallest is 0
+    std::atomic<int32_t> midi_channel{0}; // 0-15
+    int32_t binding_count = 0;
+    MidiBinding bindings[max_bindings];
+    int32_t track_count = 0; // track strips in use, 2-64
+    std::atomic<bool> wave_dir_set{false};
+    uint8_t instance_id[16] = {};
+    int32_t defaults_filled = 0;
+    uint8_t global_block[global_block_bytes] = {};
+    uint8_t track_blocks[max_tracks * track_block_bytes] = {};
+    ChannelStrip groups[group_count];
+    ChannelStrip tracks[max_tracks];
+    int32_t track_solo = -1;
+    int32_t group_solo = -1;
+    char wave_dir[path_bytes] = {};
+    bool group_bus_used[group_count] = {};
+    float group_bus[group_count][max_block_frames][2] = {};
+    float group_out[group_count][2][max_block_frames] = {};
+    bool group_out_cleared[group_count] = {};
+    float aux_buffers[aux_channel_count][max_block_frames] = {};
+    bool aux_written[aux_channel_count] = {};
+    AuxConnection aux_connections[aux_channel_count];
+    ParamRamp master_level;
+    int32_t track_count_known = 0;
+    std::atomic<bool> punch_in{false};
+    std::atomic<int32_t> loop_length{16}; // ticks, 1-1024 from the dialog
+    std::atomic<int32_t> loop_offset{0};  // ticks
+    // The deferred queue is a lock-free ring with several producers (the
+    // window and MIDI) and one consumer (tick); see engine/deferred.h.
+    std::atomic<int32_t> deferred_count{0};
+    DeferredChange deferred[max_deferred];
+    std::atomic<uint32_t> deferred_marks[max_deferred] = {}; // per entry: lap and ready bit
+    std::atomic<uint32_t> deferred_tail{0}; // next position to claim (producers)
+    uint32_t deferred_head = 0;             // next position to send (tick only)
+    int32_t transport_running = 0;
+    int32_t was_playing = 0;
+    int32_t last_tick = 0;
+
+    // Not in the saved layout: the song position of this tick in frames, and
+    // the console's own tick count for hosts without a song-position query.
+    int32_t song_frames = 0;
+    int32_t own_tick_count = 0;
+
+    // The wave directory as the audio thread sees it when a take opens: the
+    // user-interface thread writes the buffer not in use and publishes its
+    // index (recording/take_paths.h). -1: none published yet.
+    char published_wave_dir[2][path_bytes] = {};
+    std::atomic<int32_t> published_wave_dir_index{-1};
+    // Tracks whose Record request waits for the user to choose a directory
+    // (one bit each), and whether that question is posted already.
+    std::atomic<uint64_t> directory_requests{0};
+    std::atomic<bool> directory_question_posted{false};
+};
+
+} // namespace corvane
