@@ -5,7 +5,7 @@
 // output and the states of the sections that ran, bit for bit.
 #include "engine/dsp/simd/lanes.h"
 #include "engine/dsp/strip_dsp.h"
-#include "engine/mix_scene.h"
+#include "engine/dsp_scene.h"
 
 #include <gtest/gtest.h>
 

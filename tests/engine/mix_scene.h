@@ -8,7 +8,7 @@
 // no distortion. Scene B: the same with distortion on every track.
 #pragma once
 
-#include "console/timing.h"
+#include "engine/dsp_scene.h"
 #include "engine/mix.h"
 #include "host/mixer_machine.h"
 
@@ -19,28 +19,7 @@
 
 namespace corvane::test {
 
-constexpr int scene_rate = 44100;
-constexpr int scene_samples_per_tick = 5512; // 120 beats per minute, 4 ticks per beat
-constexpr int source_frames = 1024;          // length of the repeating test signals
-
-inline void set_scene_timing() {
-    process_timing().sample_rate.store(scene_rate);
-    process_timing().samples_per_tick.store(scene_samples_per_tick);
-}
-
-// Every continuous setting of a strip at unity (level, pan centre, EQ,
-// gain), sends off, no distortion, EqMidFreq 2400 Hz.
-inline void set_unity(ChannelStrip &s) {
-    s.level.set_target(1.0);
-    s.pan.set_target(0.5);
-    s.eq_low_gain.set_target(1.0);
-    s.eq_mid_gain.set_target(1.0);
-    s.eq_high_gain.set_target(1.0);
-    s.eq_mid_freq.set_target(2400.0);
-    s.gain.set_target(1.0);
-    s.distortion.set_target(0.0);
-    for (ParamRamp &a : s.aux_send) a.set_target(0.0);
-}
+constexpr int source_frames = 1024; // length of the repeating test signals
 
 // A meter sink that keeps the last level of every meter.
 struct MeterLog {
@@ -65,16 +44,6 @@ struct MeterLog {
         f.feed = &MeterLog::feed;
         f.context = this;
         return f;
-    }
-};
-
-// Deterministic test signals in sample units.
-struct Noise {
-    uint32_t state;
-    explicit Noise(uint32_t seed) : state(seed * 2654435761u + 12345u) {}
-    float next() {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(static_cast<int32_t>(state >> 8) - (1 << 23)) * (1.0f / (1 << 23));
     }
 };
 

@@ -4,7 +4,7 @@
 // polynomial with a relative error below 4e-15) and rounded once to float,
 // so the result is the correctly rounded arctangent in all but a vanishing
 // share of arguments, and always within one unit in the last place of the C
-// library's atanf. The SIMD lanes of the mix (engine/simd/) evaluate the
+// library's atanf. The SIMD lanes of the mix (engine/dsp/simd/) evaluate the
 // same operations in the same order, so both give identical bits, natively
 // and in the 32-bit build.
 //

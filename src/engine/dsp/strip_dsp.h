@@ -4,7 +4,7 @@
 // (full scale +-32768), at most 256 frames.
 //
 // These are the straightforward per-strip forms; the mix's SIMD lanes
-// (engine/simd/) run several strips at once with the same operations per
+// (engine/dsp/simd/) run several strips at once with the same operations per
 // sample in the same order, and take their per-block figures from the plan_
 // functions below so that both derive them identically.
 //

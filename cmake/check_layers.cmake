@@ -1,0 +1,100 @@
+# The layering check of the test stage: every layer library links only
+# layers below it, and no file includes a header of a layer its own layer
+# may not use (its own, the layers it links, and what those link in turn).
+#
+#   cmake -DMANIFEST=<build>/layers.txt -DSOURCES=<source>/src -P check_layers.cmake
+#
+# The manifest (written by corvane_write_layer_manifest in src/CMakeLists.txt)
+# has one line per layer, bottom to top: "name|folder,folder|linked,libraries".
+# A file belongs to the layer with the longest folder that holds it; a file
+# under src/ that no layer holds is a failure too. Exits with an error
+# listing every offending link and include.
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT MANIFEST OR NOT SOURCES)
+  message(FATAL_ERROR "usage: cmake -DMANIFEST=layers.txt -DSOURCES=src -P check_layers.cmake")
+endif()
+
+file(STRINGS ${MANIFEST} lines)
+set(layers)
+set(problems)
+foreach(line ${lines})
+  string(REPLACE "|" ";" fields "${line}")
+  list(GET fields 0 name)
+  list(GET fields 1 dirs)
+  list(LENGTH fields n)
+  set(links "")
+  if(n GREATER 2)
+    list(GET fields 2 links)
+  endif()
+  string(REPLACE "," ";" dirs "${dirs}")
+  string(REPLACE "," ";" links "${links}")
+  # Each layer may link only the layers named before it.
+  set(uses)
+  foreach(link ${links})
+    list(FIND layers ${link} below)
+    if(NOT below EQUAL -1)
+      list(APPEND uses ${link})
+    elseif(link MATCHES "^corvane_")
+      list(APPEND problems "${name} links ${link}, which is not a layer below it")
+    endif()
+  endforeach()
+  # What it may use: its own layer and, transitively, what its links may.
+  set(allowed_${name} ${name})
+  foreach(u ${uses})
+    list(APPEND allowed_${name} ${allowed_${u}})
+  endforeach()
+  list(REMOVE_DUPLICATES allowed_${name})
+  set(dirs_${name} ${dirs})
+  list(APPEND layers ${name})
+endforeach()
+
+# The layer of a path relative to src/ ("" when none holds it).
+function(layer_of path out)
+  set(best "")
+  set(best_length 0)
+  foreach(layer ${layers})
+    foreach(dir ${dirs_${layer}})
+      string(LENGTH "${dir}/" length)
+      string(SUBSTRING "${path}" 0 ${length} head)
+      if(head STREQUAL "${dir}/" AND length GREATER best_length)
+        set(best ${layer})
+        set(best_length ${length})
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE ${SOURCES} ${SOURCES}/*.h ${SOURCES}/*.cpp)
+list(SORT files)
+set(checked 0)
+foreach(file ${files})
+  layer_of(${file} own)
+  if(own STREQUAL "")
+    list(APPEND problems "src/${file} belongs to no layer")
+    continue()
+  endif()
+  math(EXPR checked "${checked} + 1")
+  file(STRINGS ${SOURCES}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+    if(NOT EXISTS ${SOURCES}/${header})
+      continue() # not one of ours (a header beside a tool, a system header)
+    endif()
+    layer_of(${header} theirs)
+    list(FIND allowed_${own} "${theirs}" found)
+    if(found EQUAL -1)
+      string(REPLACE ";" ", " may "${allowed_${own}}")
+      list(APPEND problems "src/${file} (${own}) includes ${header} (${theirs}), but ${own} may use only ${may}")
+    endif()
+  endforeach()
+endforeach()
+
+list(LENGTH layers layer_count)
+if(problems)
+  string(REPLACE ";" "\n  " text "${problems}")
+  message(FATAL_ERROR "layering check failed:\n  ${text}")
+endif()
+message(STATUS "layering check: ${layer_count} layers, ${checked} files, every include runs downwards")
