@@ -96,7 +96,8 @@ void run(benchmark::State &state, bool distortion, Path path, MixKernel kernel) 
             signal = scene.machine->process_stereo(scene.pointers, output.data(), frames, 2);
             break;
         case Path::mix_block:
-            signal = mix_block(scene.machine->console, nullptr, scene.pointers, output.data(), frames, scene.meters.sink(), kernel);
+            signal = mix_block(scene.machine->console, nullptr, scene.pointers, output.data(), frames,
+                               scene.meters.sink(), kernel);
             break;
         case Path::plain:
             signal = plain_block(scene, output.data());

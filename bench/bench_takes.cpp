@@ -78,11 +78,11 @@ struct Bench {
     }
     // Keeps playing takes inside their ten seconds.
     void rewind_if_needed() {
-        for (int t = 0; t < max_tracks; ++t)
-            if (m->console.tracks[t].take_state == take_playing && m->console.tracks[t].take_position > 44100 * 9) m->console.tracks[t].take_position = 0;
-            else if (m->console.tracks[t].take_state == take_recording && m->console.tracks[t].take_position > 44100 * 60) {
-                open_take(m->console.tracks[t], 0, 0);
-                open_take(m->console.tracks[t], 2, 0);
+        for (ChannelStrip &s : m->console.tracks)
+            if (s.take_state == take_playing && s.take_position > 44100 * 9) s.take_position = 0;
+            else if (s.take_state == take_recording && s.take_position > 44100 * 60) {
+                open_take(s, 0, 0);
+                open_take(s, 2, 0);
             }
     }
 };

@@ -11,6 +11,7 @@
 // thread.
 #pragma once
 
+#include "console/binding_table.h"
 #include "console/param_ramp.h"
 #include "console/parameters.h"
 #include "console/strip_state.h"
@@ -20,7 +21,6 @@
 
 namespace corvane {
 
-constexpr int max_bindings = 2048;
 constexpr int max_deferred = 256;
 constexpr int aux_channel_count = 8;
 
@@ -34,8 +34,7 @@ struct ConsoleState {
     // ---- fields, in the console's order --------------------------------
     int32_t delay_offset = 0; // added to every track delay so the smallest is 0
     std::atomic<int32_t> midi_channel{0}; // 0-15
-    int32_t binding_count = 0;
-    MidiBinding bindings[max_bindings];
+    BindingTable bindings; // handed over whole (binding_table.h)
     int32_t track_count = 0; // track strips in use, 2-64
     std::atomic<bool> wave_dir_set{false};
     uint8_t instance_id[16] = {};

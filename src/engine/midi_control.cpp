@@ -35,8 +35,8 @@ const ParameterSpec *bound_parameter(const MidiBinding &b, bool *is_mode, bool *
     return nullptr;
 }
 
-int table_size(const ConsoleState &m) {
-    int n = m.binding_count;
+int table_size(const BindingTable::Table &t) {
+    int n = t.count;
     return n < 0 ? 0 : n > max_bindings ? max_bindings : n;
 }
 
@@ -68,9 +68,11 @@ void midi_control_change(ConsoleState &m, HostPort &host, WindowFeed *window, in
     // then already moves the newly bound parameter.
     if (window) window->take_learn(controller);
 
-    const int count = table_size(m);
+    const BindingTable::Reader reader(m.bindings);
+    const BindingTable::Table &table = reader.table();
+    const int count = table_size(table);
     for (int i = 0; i < count; ++i) {
-        const MidiBinding b = m.bindings[i];
+        const MidiBinding &b = table.entries[i];
         if (b.controller != controller + 1) continue;
         int v = 0;
         bool is_mode = false;
@@ -84,28 +86,48 @@ void midi_control_change(ConsoleState &m, HostPort &host, WindowFeed *window, in
 }
 
 bool bind_controller(ConsoleState &m, const MidiBinding &key, int controller) {
-    const int count = table_size(m);
-    for (int i = 0; i < count; ++i)
-        if (same_key(m.bindings[i], key)) {
-            m.bindings[i].controller = controller;
-            return true;
+    bool bound = true;
+    m.bindings.update([&](BindingTable::Table &t) {
+        const int count = table_size(t);
+        for (int i = 0; i < count; ++i)
+            if (same_key(t.entries[i], key)) {
+                t.entries[i].controller = controller;
+                return;
+            }
+        if (count >= max_bindings) {
+            bound = false;
+            return;
         }
-    if (count >= max_bindings) return false;
-    MidiBinding b = key;
-    b.controller = controller;
-    m.bindings[count] = b;
-    m.binding_count = count + 1;
-    return true;
+        MidiBinding b = key;
+        b.controller = controller;
+        t.entries[count] = b;
+        t.count = count + 1;
+    });
+    return bound;
 }
 
 void unbind(ConsoleState &m, const MidiBinding &key) {
-    const int count = table_size(m);
-    for (int i = 0; i < count; ++i)
-        if (same_key(m.bindings[i], key)) {
-            m.bindings[i] = m.bindings[count - 1];
-            m.binding_count = count - 1;
-            return;
-        }
+    m.bindings.update([&](BindingTable::Table &t) {
+        const int count = table_size(t);
+        for (int i = 0; i < count; ++i)
+            if (same_key(t.entries[i], key)) {
+                t.entries[i] = t.entries[count - 1];
+                t.count = count - 1;
+                return;
+            }
+    });
+}
+
+void clear_bindings(ConsoleState &m) {
+    m.bindings.replace([](BindingTable::Table &) {});
+}
+
+void load_bindings(ConsoleState &m, const MidiBinding *bindings, int count) {
+    m.bindings.replace([&](BindingTable::Table &t) {
+        const int n = count < 0 ? 0 : count > max_bindings ? max_bindings : count;
+        for (int i = 0; i < n; ++i) t.entries[i] = bindings[i];
+        t.count = n;
+    });
 }
 
 } // namespace corvane

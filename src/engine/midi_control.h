@@ -1,20 +1,20 @@
 // MIDI control: bound controllers move host parameters.
 //
 // The host passes every control-change message to the extended interface's
-// on_midi_control (slot 7), which hands it to midi_control_change. Messages on another channel than `midi_channel`
-// are ignored; a learning bind dialog takes the controller first (through
-// the window); then every binding of that controller, in table order,
+// on_midi_control (slot 7), which hands it to midi_control_change. Messages
+// on another channel than `midi_channel` are ignored; a learning bind
+// dialog takes the controller first (through the window); then every binding of that controller, in table order,
 // enters its parameter's new value through the host, up to and including
 // the first Mode binding. Mode changes wait for the punch-in loop point
 // while punch-in is on (deferred.h).
 //
-// Threads: midi_control_change runs on whatever thread the host delivers MIDI
-// on, possibly not the audio thread. bind_controller and unbind run on the
-// user-interface thread (bind dialog, settings import, song load). The
-// binding table is plain data: midi_control_change reads `binding_count` once,
-// limits it to the table, and copies each binding before using it, so a
-// binding that changes during a message is at worst used with its old or
-// new controller for that one message, and never read outside the table.
+// Threads: midi_control_change runs on whatever thread the host delivers
+// MIDI on, possibly not the audio thread; it takes the published binding
+// table for the message (console/binding_table.h: no lock, no allocation,
+// no wait). The writers (bind_controller, unbind, clear_bindings,
+// load_bindings) run on the user-interface thread, one at a time (song
+// load, the bind popup, the settings import); each change is published
+// whole, so a message sees the table before or after it, never between.
 #pragma once
 
 #include "console/console_state.h"
@@ -41,5 +41,10 @@ bool bind_controller(ConsoleState &console, const MidiBinding &key, int controll
 // Removes the binding with that key, if any (the last binding moves into
 // its place).
 void unbind(ConsoleState &console, const MidiBinding &key);
+// Removes every binding.
+void clear_bindings(ConsoleState &console);
+// The table becomes the first `count` of `bindings` (at most the table's
+// room), in their order.
+void load_bindings(ConsoleState &console, const MidiBinding *bindings, int count);
 
 } // namespace corvane

@@ -155,23 +155,26 @@ bool read_bindings(SongReader &r, ConsoleState &m) {
     int32_t count = r.i32();
     int32_t channel = count != 0 ? r.i32() : 0;
     if (count < 0 || count > max_bindings) {
-        m.binding_count = 0;
+        m.bindings.replace([](BindingTable::Table &) {});
         return false;
     }
     // A channel outside 0-15 is refused; the machine keeps its own.
     if (count != 0 && within(limits::midi_channel, channel)) m.midi_channel.store(channel, relaxed);
-    int32_t kept = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        MidiBinding b;
-        b.param = r.i32();
-        b.strip = r.i32();
-        b.host_group = r.i32();
-        b.host_track = r.i32();
-        b.host_param = r.i32();
-        b.controller = r.i32();
-        if (binding_valid(b)) m.bindings[kept++] = b;
-    }
-    m.binding_count = kept;
+    // The table MIDI control sees changes once, when every binding is read.
+    m.bindings.replace([&](BindingTable::Table &t) {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            MidiBinding b;
+            b.param = r.i32();
+            b.strip = r.i32();
+            b.host_group = r.i32();
+            b.host_track = r.i32();
+            b.host_param = r.i32();
+            b.controller = r.i32();
+            if (binding_valid(b)) t.entries[kept++] = b;
+        }
+        t.count = kept;
+    });
     return true;
 }
 
@@ -198,10 +201,12 @@ void write_song_state(const ConsoleState &m, DataOutput &output) {
     w.u8(m.punch_in.load(relaxed) ? 1 : 0);
     w.i32(m.loop_length.load(relaxed));
     w.i32(m.loop_offset.load(relaxed));
-    w.i32(m.binding_count);
-    if (m.binding_count != 0) w.i32(m.midi_channel.load(relaxed));
-    for (int i = 0; i < m.binding_count; ++i) {
-        const MidiBinding &b = m.bindings[i];
+    // The user-interface thread writes the table itself: its own view of it.
+    const BindingTable::Table &bindings = m.bindings.published();
+    w.i32(bindings.count);
+    if (bindings.count != 0) w.i32(m.midi_channel.load(relaxed));
+    for (int i = 0; i < bindings.count; ++i) {
+        const MidiBinding &b = bindings.entries[i];
         w.i32(b.param);
         w.i32(b.strip);
         w.i32(b.host_group);
@@ -234,7 +239,8 @@ void read_song_state(DataInput &input, ConsoleState &m, HostPort &host) {
 void show_loaded_state(const ConsoleState &m, WindowFeed &window) {
     window.set_track_count(m.track_count);
     window.refresh_names();
-    for (int i = 0; i < m.binding_count; ++i) window.mirror_binding(m.bindings[i]);
+    const BindingTable::Table &bindings = m.bindings.published();
+    for (int i = 0; i < bindings.count; ++i) window.mirror_binding(bindings.entries[i]);
 }
 
 } // namespace corvane

@@ -3,6 +3,7 @@
 // change reaches the host exactly once, and queued changes of one producer
 // keep their order. Run under ThreadSanitizer too.
 #include "engine/deferred.h"
+#include "engine/midi_control.h"
 #include "host/mixer_machine.h"
 #include "support/test_host.h"
 
@@ -39,12 +40,14 @@ TEST(DeferredConcurrency, EveryChangeArrivesOnceWhileTheTickFlushes) {
 
     std::atomic<int> finished{0};
     std::thread consumer([&] {
-        while (finished.load() < producers || m->console.deferred_count.load() != 0) flush_deferred(m->console, m->host_port);
+        while (finished.load() < producers || m->console.deferred_count.load() != 0)
+            flush_deferred(m->console, m->host_port);
     });
     std::vector<std::thread> threads;
     for (int p = 0; p < producers; ++p)
         threads.emplace_back([&, p] {
-            for (int i = 0; i < per_producer; ++i) queue_parameter_change(m->console, m->host_port, 2, p, track_level, i);
+            for (int i = 0; i < per_producer; ++i)
+                queue_parameter_change(m->console, m->host_port, 2, p, track_level, i);
             finished.fetch_add(1);
         });
     for (std::thread &t : threads) t.join();
@@ -77,7 +80,8 @@ TEST(DeferredConcurrency, QueuedChangesKeepEachProducersOrder) {
 
     std::atomic<int> finished{0};
     std::thread consumer([&] {
-        while (finished.load() < producers || m->console.deferred_count.load() != 0) flush_deferred(m->console, m->host_port);
+        while (finished.load() < producers || m->console.deferred_count.load() != 0)
+            flush_deferred(m->console, m->host_port);
     });
     std::vector<std::thread> threads;
     for (int p = 0; p < producers; ++p)
@@ -116,9 +120,8 @@ TEST(DeferredConcurrency, MidiOnItsOwnThreadWhileTheAudioThreadTicks) {
     m->set_track_count(8);
     m->console.punch_in = true;
     m->console.loop_length = 1; // every tick is a loop point
-    m->console.bindings[0] = MidiBinding{track_level, 0, 2, 0, track_level, 1};
-    m->console.bindings[1] = MidiBinding{track_mode, 1, 2, 1, track_mode, 2};
-    m->console.binding_count = 2;
+    const MidiBinding bindings[] = {{track_level, 0, 2, 0, track_level, 1}, {track_mode, 1, 2, 1, track_mode, 2}};
+    load_bindings(m->console, bindings, 2);
 
     std::atomic<bool> done{false};
     std::thread audio([&] {

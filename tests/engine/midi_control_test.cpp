@@ -124,27 +124,29 @@ TEST(MidiControl, BindingTableKeepsOneEntryPerKey) {
     bind_controller(m.console, b, 2);
     bind_controller(m.console, c, 3);
     bind_controller(m.console, a, 5); // same key: only the controller changes
-    ASSERT_EQ(m.console.binding_count, 3);
-    EXPECT_EQ(m.console.bindings[0].controller, 5);
-    EXPECT_EQ(m.console.bindings[0].host_param, track_level);
+    ASSERT_EQ(m.console.bindings.published().count, 3);
+    EXPECT_EQ(m.console.bindings.published().entries[0].controller, 5);
+    EXPECT_EQ(m.console.bindings.published().entries[0].host_param, track_level);
     unbind(m.console, a); // the last binding moves into the freed place
-    ASSERT_EQ(m.console.binding_count, 2);
-    EXPECT_EQ(m.console.bindings[0].strip, -1);
-    EXPECT_EQ(m.console.bindings[0].controller, 3);
-    EXPECT_EQ(m.console.bindings[1].controller, 2);
+    ASSERT_EQ(m.console.bindings.published().count, 2);
+    EXPECT_EQ(m.console.bindings.published().entries[0].strip, -1);
+    EXPECT_EQ(m.console.bindings.published().entries[0].controller, 3);
+    EXPECT_EQ(m.console.bindings.published().entries[1].controller, 2);
     unbind(m.console, a); // not bound: nothing happens
-    EXPECT_EQ(m.console.binding_count, 2);
+    EXPECT_EQ(m.console.bindings.published().count, 2);
 }
 
 TEST(MidiControl, ADamagedBindingCountStaysInsideTheTable) {
     ParamConsole con;
     MixerMachine &m = con.m();
-    for (int i = 0; i < max_bindings; ++i) m.console.bindings[i] = MidiBinding{0, 0, track, 0, track_level, 1};
-    m.console.binding_count = max_bindings + 1000;
+    m.console.bindings.replace([](BindingTable::Table &t) {
+        for (MidiBinding &b : t.entries) b = MidiBinding{0, 0, track, 0, track_level, 1};
+        t.count = max_bindings + 1000;
+    });
     con.host.parameter_changes.clear();
     send(con, 0, 0, 127);
     EXPECT_EQ(con.host.parameter_changes.size(), static_cast<size_t>(max_bindings));
-    m.console.binding_count = max_bindings;
+    m.console.bindings.update([](BindingTable::Table &t) { t.count = max_bindings; });
     EXPECT_FALSE(bind_controller(m.console, track_binding(5, track_pan), 4)); // full: a new key is refused
     EXPECT_TRUE(bind_controller(m.console, MidiBinding{0, 0, track, 0, track_level, 0}, 4)); // a known key changes
 }

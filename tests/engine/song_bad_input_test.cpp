@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"group mid width 1000", g2 + 24, 1000, group2(&ChannelStrip::mid_width), 80},
         IntCase{"group low freq 0", g2 + 28, 0, group2(&ChannelStrip::low_freq), 20},
         IntCase{"group delay", g2 + 32, 99999, group2(&ChannelStrip::delay), 1700},
-        IntCase{"loop length 0", off::loop_length, 0, [](const MixerMachine &m) { return m.console.loop_length.load(); }, 1},
+        IntCase{"loop length 0", off::loop_length, 0,
+                [](const MixerMachine &m) { return m.console.loop_length.load(); }, 1},
         IntCase{"loop length negative", off::loop_length, -16,
                 [](const MixerMachine &m) { return m.console.loop_length.load(); }, 1},
         IntCase{"loop length 5000", off::loop_length, 5000,
@@ -140,7 +141,7 @@ TEST(SongBadInput, ABindingCountBeyondTheTableLoadsNoBindings) {
     for (int32_t count : {max_bindings + 1, 100000, INT_MAX, -1, INT_MIN}) {
         std::vector<uint8_t> song = song_with_bindings(count, 3, {{0, -1, 1, 0, 0, 8}});
         Console c(2, &song);
-        EXPECT_EQ(c.machine->console.binding_count, 0) << count;
+        EXPECT_EQ(c.machine->console.bindings.published().count, 0) << count;
         EXPECT_EQ(c.machine->console.midi_channel.load(), 0) << count;
         EXPECT_NE(c.machine->console.instance_id[0], 0x5a) << "reading stopped at the count " << count;
     }
@@ -150,7 +151,7 @@ TEST(SongBadInput, AFullTableOfBindingsLoads) {
     std::vector<MidiBinding> records(max_bindings, MidiBinding{track_pan, 5, 2, 5, track_pan, 11});
     std::vector<uint8_t> song = song_with_bindings(max_bindings, 2, records);
     Console c(2, &song);
-    EXPECT_EQ(c.machine->console.binding_count, max_bindings);
+    EXPECT_EQ(c.machine->console.bindings.published().count, max_bindings);
     EXPECT_EQ(c.machine->console.midi_channel.load(), 2);
     EXPECT_EQ(c.machine->console.instance_id[15], 0x5a);
 }
@@ -177,10 +178,10 @@ TEST(SongBadInput, BindingsThatNameNoParameterAreDropped) {
     records.push_back(good_track);
     std::vector<uint8_t> song = song_with_bindings(static_cast<int32_t>(records.size()), 4, records);
     Console c(2, &song);
-    ASSERT_EQ(c.machine->console.binding_count, 2);
-    EXPECT_EQ(c.machine->console.bindings[0].controller, 8);
-    EXPECT_EQ(c.machine->console.bindings[1].strip, 63);
-    EXPECT_EQ(c.machine->console.bindings[1].param, track_mode);
+    ASSERT_EQ(c.machine->console.bindings.published().count, 2);
+    EXPECT_EQ(c.machine->console.bindings.published().entries[0].controller, 8);
+    EXPECT_EQ(c.machine->console.bindings.published().entries[1].strip, 63);
+    EXPECT_EQ(c.machine->console.bindings.published().entries[1].param, track_mode);
     EXPECT_EQ(c.machine->console.midi_channel.load(), 4);
     EXPECT_EQ(c.machine->console.instance_id[0], 0x5a);
 }
@@ -190,7 +191,7 @@ TEST(SongBadInput, AMidiChannelOutside0To15IsRefused) {
         std::vector<uint8_t> song = song_with_bindings(1, channel, {{0, -1, 1, 0, 0, 8}});
         Console c(2, &song);
         EXPECT_EQ(c.machine->console.midi_channel.load(), 0) << channel;
-        EXPECT_EQ(c.machine->console.binding_count, 1);
+        EXPECT_EQ(c.machine->console.bindings.published().count, 1);
     }
 }
 
@@ -248,7 +249,7 @@ TEST(SongBadInput, DataEndingEarlyReadsAsZerosWithinTheLimits) {
     EXPECT_EQ(m.console.tracks[40].mid_width.load(), 1);
     EXPECT_EQ(m.console.groups[3].low_freq.load(), 20);
     EXPECT_EQ(m.console.loop_length.load(), 1);
-    EXPECT_EQ(m.console.binding_count, 0);
+    EXPECT_EQ(m.console.bindings.published().count, 0);
     EXPECT_EQ(m.console.tracks[1].low_freq.load(), 142); // read before the end
 }
 

@@ -3,6 +3,7 @@
 // reconnection and the filter designs after loading.
 #include "console/timing.h"
 #include "engine/dsp/strip_dsp.h"
+#include "engine/midi_control.h"
 #include "engine/song_state.h"
 #include "engine/song_test_support.h"
 #include "host/auxbus.h"
@@ -108,8 +109,7 @@ void fill_distinct_settings(MixerMachine &m) {
         {0, 63, 2, 63, 0, 128},                          // track 63 Level
         {track_eq_mid_freq, 4, 2, 4, track_eq_mid_freq, 1}, // track 4 EqMidFreq, controller 0
     };
-    m.console.binding_count = 0;
-    for (const MidiBinding &b : bindings) m.console.bindings[m.console.binding_count++] = b;
+    load_bindings(m.console, bindings, 4);
 }
 
 bool same_binding(const MidiBinding &a, const MidiBinding &b) {
@@ -203,8 +203,11 @@ TEST(SongState, SaveThenLoadReproducesEverySetting) {
     EXPECT_EQ(m.console.loop_length.load(), 1024);
     EXPECT_EQ(m.console.loop_offset.load(), 17);
     EXPECT_EQ(m.console.midi_channel.load(), 15);
-    ASSERT_EQ(m.console.binding_count, 4);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(same_binding(m.console.bindings[i], a.machine->console.bindings[i])) << i;
+    ASSERT_EQ(m.console.bindings.published().count, 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(same_binding(m.console.bindings.published().entries[i],
+                                 a.machine->console.bindings.published().entries[i]))
+            << i;
     EXPECT_EQ(0, std::memcmp(m.console.instance_id, a.machine->console.instance_id, 16));
     EXPECT_TRUE(m.console.wave_dir_set.load());
     EXPECT_STREQ(m.console.wave_dir, takes.path().c_str());
@@ -255,7 +258,7 @@ TEST(SongState, NewMachineCompletesItsSetUpAndReadsNothing) {
     EXPECT_TRUE(platform::stand_in::ui_records().empty());
     EXPECT_STREQ(m.console.tracks[63].name, "63");
     EXPECT_EQ(m.console.loop_length.load(), 16);
-    EXPECT_EQ(m.console.binding_count, 0);
+    EXPECT_EQ(m.console.bindings.published().count, 0);
     if (aux_recorder().loaded()) {
         EXPECT_TRUE(aux_recorder().connects().empty());
     }
@@ -382,7 +385,8 @@ TEST(SongState, SectionsStayFiniteWhenLoadedBeforeTheFirstTick) {
     std::vector<uint8_t> song = a.save();
     process_timing().sample_rate = 44100;
     Console b(4, &song);
-    for (const ChannelStrip *s : {&b.machine->console.tracks[0], &b.machine->console.tracks[63], &b.machine->console.groups[3]}) {
+    const ConsoleState &loaded = b.machine->console;
+    for (const ChannelStrip *s : {&loaded.tracks[0], &loaded.tracks[63], &loaded.groups[3]}) {
         EXPECT_TRUE(finite_section(s->low_shelf));
         EXPECT_TRUE(finite_section(s->mid_peak));
         EXPECT_TRUE(finite_section(s->high_shelf));

@@ -50,7 +50,7 @@ TEST(MachineConstruction, StripDefaults) {
     EXPECT_EQ(m->global_values, m->console.global_block);
     EXPECT_EQ(m->track_values, m->console.track_blocks);
     EXPECT_EQ(m->extension.machine_back, m.get());
-    EXPECT_EQ(m->console.binding_count, 0);
+    EXPECT_EQ(m->console.bindings.published().count, 0);
     EXPECT_EQ(m->offer.channel_count, 0);
 }
 
