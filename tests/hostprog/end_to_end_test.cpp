@@ -266,6 +266,11 @@ TEST_F(HostProgram, RefusesWhatItCannotPlayWithOneLineAndWritesNothing) {
         {render + " --tracks 9", "the machine takes 1 to 4 tracks, not 9"},
         {render + " --tracks 0", "the machine takes 1 to 4 tracks, not 0"},
         {render + " --inputs-answer in0=3 --input gen:pad", "--input in0 feeds track 3, but the song has 1 track"},
+        // Connections that name no input, renames followed.
+        {render + " --script " + script("c.txt", "input a gen:pad\n@1 rename=a:b\n@2 connect=a\n"),
+         "c.txt:3: connect=a: no input named \"a\" at tick 2"},
+        {render + " --script " + script("d.txt", "input a gen:pad at=never\n@2 disconnect=a\n"),
+         "d.txt:2: disconnect=a: \"a\" is not connected at tick 2"},
         // Output that would destroy the song's own files, or cannot be written.
         {"render " + probe() + " --out " + path("in.wav") + " --input 0=" + path("in.wav"),
          "is one of the song's own files"},

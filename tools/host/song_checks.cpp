@@ -46,6 +46,13 @@ bool check_tracks(const std::vector<InputDeclaration> &inputs, const std::vector
     };
     size_t next = 0;
     std::vector<bool> connected(inputs.size(), false);
+    std::vector<std::string> names; // as renames leave them
+    for (const InputDeclaration &in : inputs) names.push_back(in.name);
+    auto index_of = [&](const std::string &name) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return static_cast<int>(i);
+        return -1;
+    };
     for (int tick = 0; tick < ticks; ++tick) {
         for (size_t i = 0; i < inputs.size(); ++i)
             if (inputs[i].at == tick && !connected[i]) {
@@ -55,6 +62,11 @@ bool check_tracks(const std::vector<InputDeclaration> &inputs, const std::vector
         for (; next < events.size() && events[next].tick <= tick; ++next) {
             const ScriptEvent &e = events[next];
             const std::string from = e.line > 0 ? where(script_name, e.line) : std::string();
+            const int i = index_of(e.name);
+            auto no_input = [&](const char *item) {
+                *error = from + item + "=" + e.name + ": no input named \"" + e.name + "\" at tick " + std::to_string(tick);
+                return false;
+            };
             if (e.kind == EventKind::tracks) {
                 if (e.value < 1 || e.value > max_tracks) {
                     *error = from + "tracks=" + std::to_string(e.value) + ": " + track_range_message(max_tracks, e.value);
@@ -70,14 +82,29 @@ bool check_tracks(const std::vector<InputDeclaration> &inputs, const std::vector
                     return false;
                 }
             } else if (e.kind == EventKind::connect) {
-                for (size_t i = 0; i < inputs.size(); ++i)
-                    if (inputs[i].name == e.name && !connected[i]) {
-                        connected[i] = true;
-                        if (!input_fits(inputs[i], tick)) return false;
-                    }
+                if (i < 0) return no_input("connect");
+                if (!connected[static_cast<size_t>(i)]) {
+                    connected[static_cast<size_t>(i)] = true;
+                    if (!input_fits(inputs[static_cast<size_t>(i)], tick)) return false;
+                }
             } else if (e.kind == EventKind::disconnect) {
-                for (size_t i = 0; i < inputs.size(); ++i)
-                    if (inputs[i].name == e.name) connected[i] = false;
+                if (i < 0) return no_input("disconnect");
+                if (!connected[static_cast<size_t>(i)]) {
+                    *error = from + "disconnect=" + e.name + ": \"" + e.name + "\" is not connected at tick " +
+                             std::to_string(tick);
+                    return false;
+                }
+                connected[static_cast<size_t>(i)] = false;
+            } else if (e.kind == EventKind::rename) {
+                if (i < 0) return no_input("rename");
+                if (index_of(e.other) >= 0) {
+                    *error = from + "rename=" + e.name + ":" + e.other + ": an input named \"" + e.other +
+                             "\" exists already";
+                    return false;
+                }
+                names[static_cast<size_t>(i)] = e.other;
+            } else if (e.kind == EventKind::channels) {
+                if (i < 0) return no_input("channels");
             }
         }
     }

@@ -20,8 +20,10 @@ std::string where(const std::string &script_name, int line);
 
 // The track count over the song: `tracks` at the start, changed by tracks=
 // items. Refuses a track count outside 1..`max_tracks`, a parameter for a
-// track at or beyond the count in effect at its tick, and an input whose
-// track is at or beyond the count in effect when it connects.
+// track at or beyond the count in effect at its tick, an input whose track
+// is at or beyond the count in effect when it connects, and connect=,
+// disconnect=, rename= and channels= items naming no input (renames
+// followed) or disconnecting one that is not connected.
 bool check_tracks(const std::vector<InputDeclaration> &inputs, const std::vector<ScriptEvent> &events, int ticks,
                   int tracks, int max_tracks, const std::string &script_name, std::string *error);
 
