@@ -198,11 +198,17 @@ void run_aux_channels(Block &b) {
     }
 }
 
+// The master fader over the block, from the ramp's block start to its
+// current value. A block in which the fader reaches 0 still carries the end
+// of the fade: it is ramped down to 0 and reported as signal (skipping it
+// would cut the fade off with a step); only a block that starts and ends at
+// 0, or that no strip reached, is silence.
 bool run_master(Block &b) {
     const bool meters_on = b.meters.meters_on;
     const ParamRamp &master = b.m.master_level;
     const float c = static_cast<float>(master.current);
-    if (!b.any_output || c == 0.0f) {
+    const bool closed = c == 0.0f && static_cast<float>(master.block_start) == 0.0f;
+    if (!b.any_output || closed) {
         if (meters_on) {
             b.feed(meter_master, 0, 0);
             b.feed(meter_master, 1, 0);

@@ -14,13 +14,13 @@ extern "C" void aux_dropped(void *connection) {
 
 namespace {
 
-// The substitute: its editor picks nothing and its channels never connect.
-void substitute_show_editor(int32_t *channel_id, int32_t *, const char *, void (*)(void *), void *) {
-    if (channel_id) *channel_id = -1;
-}
-void substitute_connect_input(int32_t, const char *, void (*dropped)(void *), void *connection) {
-    if (dropped) dropped(connection);
-}
+// The substitute: it carries nothing, but it keeps the user's routing. A
+// connection keeps its channel id (a song loaded and saved on a system
+// without the library writes its ids back unchanged, and they connect again
+// where the library is), and its editor, having no channels to offer,
+// leaves the id as it was.
+void substitute_show_editor(int32_t *, int32_t *, const char *, void (*)(void *), void *) {}
+void substitute_connect_input(int32_t, const char *, void (*)(void *), void *) {}
 void substitute_send(int32_t, const float *, int32_t) {}
 void substitute_disconnect(void *) {}
 

@@ -2,8 +2,9 @@
 //
 // The console owns eight send channels (aux 1-4, left and right), one
 // AuxConnection each. When the library or one of its four entries is
-// missing, a built-in substitute whose channels never connect takes its
-// place, so callers never test for it.
+// missing, a built-in substitute takes its place, so callers never test for
+// it: it sends nothing, and connections keep their channel ids (and names),
+// so the routing saved with a song survives a system without the library.
 //
 // Threads: show_editor, connect_input and disconnect on the user-interface
 // thread; send on the audio thread (no allocation, no lock). The library

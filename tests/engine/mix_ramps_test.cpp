@@ -72,6 +72,36 @@ TEST_P(MixRamps, MasterGlidesWithinBlocksOfAnyLength) {
     }
 }
 
+// A fade of the master to 0 that ends inside a block: that block is ramped
+// down to 0 and carries signal; the next one, closed from start to end, is
+// silence. Over blocks of 256 frames and of 100 with a ramp of 256.
+TEST_P(MixRamps, MasterClosingInABlockFadesToZeroThenGoesSilent) {
+    for (int frames : {256, 100}) {
+        SCOPED_TRACE(frames);
+        now(m->console.master_level, 0.5);
+        m->console.master_level.set_target(0.0, 256);
+        double current = 0.5;
+        int remaining = 256;
+        for (int block = 0; remaining > 0; ++block) {
+            const float start = static_cast<float>(current);
+            const int moved = frames < remaining ? frames : remaining;
+            remaining -= moved;
+            current = remaining == 0 ? 0.0 : current + moved * (0.0 - 0.5) / 256;
+            feed(0, 1000.0f, -700.0f);
+            ASSERT_TRUE(run(frames)) << "block " << block << ": the fade still sounds";
+            float g = start;
+            const float g_step = (static_cast<float>(current) - g) / static_cast<float>(frames);
+            for (int i = 0; i < frames; ++i) {
+                ASSERT_EQ(out[2 * i], 1000.0f * g) << "block " << block << " frame " << i;
+                g += g_step;
+            }
+        }
+        // The last fading block ended one step above 0; closed from here on.
+        feed(0, 1000.0f, -700.0f);
+        EXPECT_FALSE(run(frames));
+    }
+}
+
 // A moving input gain on each kind of track the mix treats apart.
 enum class Kind { plain, pre_fader_send, distortion };
 

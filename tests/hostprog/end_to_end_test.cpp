@@ -343,7 +343,15 @@ TEST_F(HostProgram, BlocksAnsweredSilentAreWrittenAsSilence) {
         return p;
     };
     EXPECT_GT(peak(4, 4), 0.1f) << "the sine before the master closes";
-    EXPECT_EQ(peak(10, 6), 0.0f) << "digital silence after it closed";
+    // Tick 8 glides the master to 0: its last block still carries the end of
+    // the fade, ramped down (no step to silence)...
+    float tail = 0, before = 0;
+    for (size_t i = (9 * 5250 - 100) * 2; i < 9 * 5250 * 2; ++i) tail = std::max(tail, std::fabs(mix.samples[i]));
+    for (size_t i = (9 * 5250 - 600) * 2; i < (9 * 5250 - 500) * 2; ++i) before = std::max(before, std::fabs(mix.samples[i]));
+    EXPECT_GT(tail, 0.0f) << "the fade's last block";
+    EXPECT_LT(tail, before) << "falling towards 0";
+    // ...and from tick 9 on the machine answers "no output": digital silence.
+    EXPECT_EQ(peak(9, 7), 0.0f) << "digital silence after it closed";
     EXPECT_TRUE(contains(r.output, "answered silent and written as silence")) << r.output;
     EXPECT_FALSE(contains(r.output, " 0 answered silent")) << r.output;
 }
@@ -434,6 +442,57 @@ TEST_F(HostProgram, TheSummaryShowsWhatEachTrackContributesToTheMix) {
     ASSERT_EQ(again.exit_code, 0) << again.output;
     EXPECT_EQ(line_of(rows_after(again.output, " in the mix "), "track 0 (a) "), a) << again.output;
     EXPECT_EQ(line_of(rows_after(again.output, " in the mix "), "track 1 (b) "), b) << again.output;
+}
+
+// The aux routing of a song survives a system without the aux-bus library:
+// connected there (stand-in), saved where the library is missing (the
+// substitute keeps the ids), loaded again with it: all eight channels
+// reconnect.
+TEST_F(HostProgram, AuxRoutingSurvivesASystemWithoutTheAuxBusLibrary) {
+    const fs::path bin = fs::path(CORVANE_HOST_BINARY).parent_path();
+    if (!fs::exists(bin / "standins" / "auxbus.so")) GTEST_SKIP() << "no aux-bus stand-in in this build";
+    auto aux_ids = [](const std::vector<uint8_t> &song) {
+        // After the input list (marker, count 0) and the wave directory flag.
+        std::vector<int32_t> ids;
+        for (size_t i = 0; i < 8 && 9 + 4 * i + 4 <= song.size(); ++i) {
+            const size_t at = 9 + 4 * i;
+            ids.push_back(static_cast<int32_t>(song[at] | song[at + 1] << 8 | song[at + 2] << 16 |
+                                               static_cast<uint32_t>(song[at + 3]) << 24));
+        }
+        return ids;
+    };
+    const std::vector<int32_t> picked = {11, 12, 13, 14, 15, 16, 17, 18};
+    std::string commands;
+    for (int c = 2; c <= 9; ++c) commands += " --command " + std::to_string(c);
+    setenv("CORVANE_AUXBUS_PICK", "11,12,13,14,15,16,17,18", 1);
+    HostRun connect = run_host("run " + machine() + " --tracks 2 --ticks 1 --quiet" + commands + " --install-folder " +
+                               path("with") + " --save " + path("a.bin"));
+    unsetenv("CORVANE_AUXBUS_PICK");
+    ASSERT_EQ(connect.exit_code, 0) << connect.output;
+    ASSERT_EQ(aux_ids(file_bytes(dir / "a.bin")), picked);
+
+    // Without the library (no BuzzPath, nothing on the search path).
+    HostRun without = run_host("run " + machine() + " --tracks 2 --ticks 1 --quiet --load " + path("a.bin") +
+                               " --save " + path("b.bin"));
+    ASSERT_EQ(without.exit_code, 0) << without.output;
+    EXPECT_EQ(aux_ids(file_bytes(dir / "b.bin")), picked) << "the substitute keeps the routing";
+
+    setenv("CORVANE_AUXBUS_LOG", path("aux.log").c_str(), 1);
+    HostRun back = run_host("run " + machine() + " --tracks 2 --ticks 1 --quiet --load " + path("b.bin") +
+                            " --install-folder " + path("again"));
+    unsetenv("CORVANE_AUXBUS_LOG");
+    ASSERT_EQ(back.exit_code, 0) << back.output;
+    std::ifstream log(dir / "aux.log");
+    std::vector<std::string> connects;
+    for (std::string line; std::getline(log, line);)
+        if (line.rfind("AB_ConnectInput\t", 0) == 0) connects.push_back(line);
+    ASSERT_EQ(connects.size(), 8u);
+    const char *names[] = {"corvane_1L", "corvane_1R", "corvane_2L", "corvane_2R",
+                           "corvane_3L", "corvane_3R", "corvane_4L", "corvane_4R"};
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(connects[i].rfind("AB_ConnectInput\t" + std::to_string(picked[i]) + "\t", 0), 0u) << connects[i];
+        EXPECT_TRUE(contains(connects[i], std::string("\t") + names[i] + "\t")) << connects[i];
+    }
 }
 
 TEST_F(HostProgram, DemoRendersTheWholeSong) {
