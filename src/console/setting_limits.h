@@ -51,12 +51,29 @@ constexpr int32_t limit_to(SettingRange r, int32_t v) {
 constexpr bool within(SettingRange r, int32_t v) { return v >= r.minimum && v <= r.maximum; }
 
 // A distortion offset in sample units, limited to what the dialog can set
-// (+-30000). A value that is not a number gives `fallback`.
+// (+-30000): for files written by hand (settings import). A value that is not
+// a number gives `fallback`.
 inline float limit_asymmetry(float v, float fallback) {
     if (!std::isfinite(v)) return fallback;
     const float lo = limits::asymmetry_shown.minimum * limits::asymmetry_factor;
     const float hi = limits::asymmetry_shown.maximum * limits::asymmetry_factor;
     return v < lo ? lo : v > hi ? hi : v;
+}
+
+// A distortion offset a song holds: any finite value is kept as saved (the
+// dialog's range is not the song's); one that is not a number gives
+// `fallback`.
+inline float finite_asymmetry(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+// The offset as the gain stage uses it. Beyond +-1e30 sample units the
+// soft clipper is flat in single precision (atan(b x + d) equals atan(d) for
+// every sample, so the output is 0 whatever the offset), and d = k x offset
+// must stay finite: limiting there changes no output. Not a number: the
+// default 3000.
+inline float usable_asymmetry(float v) {
+    constexpr float flat = 1.0e30f;
+    if (!std::isfinite(v)) return 3000.0f;
+    return v < -flat ? -flat : v > flat ? flat : v;
 }
 
 // True when the binding's key names one existing parameter and its

@@ -132,9 +132,12 @@ void read_eq_settings(SongReader &r, ChannelStrip &s) {
 void read_track_record(SongReader &r, ChannelStrip &s) {
     read_name(r, s.name);
     read_eq_settings(r, s);
-    s.latency_adjust.store(limit_to(limits::latency_adjust, r.i32()), relaxed);
+    // Any value a song holds plays as saved: the playback offset is an int32
+    // the record/play engine computes with safely, the distortion offset any
+    // finite float; the dialog's ranges apply to editing only.
+    s.latency_adjust.store(r.i32(), relaxed);
     s.latency_in_ms.store(r.i32(), relaxed); // a flag: any value is one
-    s.asymmetry.store(limit_asymmetry(r.f32(), s.asymmetry.load(relaxed)), relaxed);
+    s.asymmetry.store(finite_asymmetry(r.f32(), s.asymmetry.load(relaxed)), relaxed);
     s.delay.store(limit_to(limits::delay, r.i32()), relaxed);
     design_loaded_sections(s);
 }

@@ -5,6 +5,7 @@
 #include "console/timing.h"
 #include "recording/take_file.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -22,11 +23,15 @@ int32_t wrapping_sub(int32_t a, int32_t b) {
 }
 
 // Take frames a playing track is shifted by: latency_adjust in frames, or in
-// milliseconds at the current sample rate (truncated towards zero).
+// milliseconds at the current sample rate (truncated towards zero). A song
+// may hold any int32 here; milliseconds beyond what int32 frames can say
+// give the nearest int32 (any shift past the take's 2^31 frames plays the
+// same silence).
 int32_t latency_frames(const ChannelStrip &strip) {
     int32_t adjust = strip.latency_adjust.load(std::memory_order_relaxed);
     if (strip.latency_in_ms.load(std::memory_order_relaxed) == 0) return adjust;
-    return static_cast<int32_t>(static_cast<int64_t>(adjust) * sample_rate() / 1000);
+    const int64_t frames = static_cast<int64_t>(adjust) * sample_rate() / 1000;
+    return frames > INT32_MAX ? INT32_MAX : frames < INT32_MIN ? INT32_MIN : static_cast<int32_t>(frames);
 }
 
 // Playback carries signal when a value's lowest bit is set (an all-zero

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -63,15 +66,22 @@ void expect_same_machine(const ConsoleState &a, const ConsoleState &b) {
 }
 
 // Runs `blocks` blocks of `frames` through two copies of a scene, one on the
-// reference path, one on `kernel`, comparing every block's output.
-void compare_scene(bool distortion, MixKernel kernel, int blocks, int frames) {
+// reference path, one on `kernel`, comparing every block's output. A finite
+// `offset` becomes every track's distortion offset.
+void compare_scene(bool distortion, MixKernel kernel, int blocks, int frames, float offset = NAN) {
     MixScene reference(distortion);
     MixScene fast(distortion);
+    if (std::isfinite(offset))
+        for (int t = 0; t < max_tracks; ++t) {
+            reference.machine->console.tracks[t].asymmetry.store(offset);
+            fast.machine->console.tracks[t].asymmetry.store(offset);
+        }
     std::vector<float> out_ref(2 * max_block_frames), out_fast(2 * max_block_frames);
     for (int i = 0; i < blocks; ++i) {
         const bool r = reference.block(out_ref.data(), frames, MixKernel::reference);
         const bool f = fast.block(out_fast.data(), frames, kernel);
         ASSERT_EQ(r, f) << "block " << i;
+        for (int v = 0; v < 2 * frames; ++v) ASSERT_TRUE(std::isfinite(out_ref[v])) << "block " << i << " value " << v;
         ASSERT_TRUE(same_bits(out_ref.data(), out_fast.data(), sizeof(float) * 2 * frames))
             << kernel_name(kernel) << " differs in block " << i;
         ASSERT_TRUE(same_bits(reference.machine->console.aux_buffers, fast.machine->console.aux_buffers,
@@ -100,6 +110,15 @@ TEST(MixFastPath, SceneBWithDistortionKeepsEveryBit) {
         SCOPED_TRACE(kernel_name(k));
         compare_scene(true, k, 40, 256);
     }
+}
+
+// Offsets a song may hold past the dialog's range, up to the largest float.
+TEST(MixFastPath, AnyFiniteDistortionOffsetKeepsEveryBit) {
+    for (MixKernel k : fast_kernels())
+        for (float offset : {-250000.0f, 1e12f, std::numeric_limits<float>::max()}) {
+            SCOPED_TRACE(kernel_name(k) + " offset " + std::to_string(offset));
+            compare_scene(true, k, 8, 256, offset);
+        }
 }
 
 TEST(MixFastPath, BlockLengthsThatAreNotMultiplesOfTheLanes) {
@@ -205,6 +224,7 @@ TEST(MixFastPath, EveryPathOfTheMixKeepsEveryBit) {
             const bool f =
                 mix_block(fast.machine->console, nullptr, in_fast, out_fast.data(), frames, meters_fast.sink(true, i % 2 == 0), k);
             ASSERT_EQ(r, f) << "block " << i;
+        for (int v = 0; v < 2 * frames; ++v) ASSERT_TRUE(std::isfinite(out_ref[v])) << "block " << i << " value " << v;
             ASSERT_TRUE(same_bits(out_ref.data(), out_fast.data(), sizeof(float) * 2 * frames)) << "block " << i;
             ASSERT_EQ(meters_ref.calls, meters_fast.calls) << "block " << i;
             ASSERT_TRUE(same_bits(meters_ref.tracks, meters_fast.tracks, sizeof meters_ref.tracks)) << "block " << i;

@@ -64,8 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"low freq 0", t3 + 28, 0, track3(&ChannelStrip::low_freq), 20},
         IntCase{"low freq most negative", t3 + 28, INT_MIN, track3(&ChannelStrip::low_freq), 20},
         IntCase{"low freq above 20000", t3 + 28, 20001, track3(&ChannelStrip::low_freq), 20000},
-        IntCase{"latency 9999", t3 + 32, 9999, track3(&ChannelStrip::latency_adjust), 6000},
-        IntCase{"latency -9999", t3 + 32, -9999, track3(&ChannelStrip::latency_adjust), -6000},
+        // The playback offset is kept as the song holds it: the dialog's
+        // +-6000 limits editing, not what a song may carry.
+        IntCase{"latency 9999", t3 + 32, 9999, track3(&ChannelStrip::latency_adjust), 9999},
+        IntCase{"latency most negative", t3 + 32, INT_MIN, track3(&ChannelStrip::latency_adjust), INT_MIN},
+        IntCase{"latency most positive", t3 + 32, INT_MAX, track3(&ChannelStrip::latency_adjust), INT_MAX},
         IntCase{"delay past the ring", t3 + 44, 4096, track3(&ChannelStrip::delay), 1700},
         IntCase{"delay most positive", t3 + 44, INT_MAX, track3(&ChannelStrip::delay), 1700},
         IntCase{"delay -2000", t3 + 44, -2000, track3(&ChannelStrip::delay), -1700},
@@ -91,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-TEST(SongBadInput, DistortionOffsetIsLimitedAndNonNumbersRefused) {
+TEST(SongBadInput, DistortionOffsetKeepsEveryFiniteValueAndRefusesNonNumbers) {
     struct {
         float saved;
         float expected;
@@ -99,8 +102,9 @@ TEST(SongBadInput, DistortionOffsetIsLimitedAndNonNumbersRefused) {
         {std::numeric_limits<float>::quiet_NaN(), 3000.0f},
         {std::numeric_limits<float>::infinity(), 3000.0f},
         {-std::numeric_limits<float>::infinity(), 3000.0f},
-        {1e9f, 30000.0f},
-        {-1e9f, -30000.0f},
+        {1e9f, 1e9f},
+        {-1e9f, -1e9f},
+        {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()},
         {1500.5f, 1500.5f},
     };
     for (const auto &k : cases) {

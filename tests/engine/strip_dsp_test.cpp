@@ -133,6 +133,32 @@ TEST_F(StripFixture, LargestDistortionMapsFullScaleAsTheCurveSays) {
     EXPECT_NEAR(small[0], 10.0 / (1 + d * d), 0.01);
 }
 
+// A song may hold any finite distortion offset: the curve follows it past
+// the dialog's +-30000, and stays finite (and flat, at 0) where the offset
+// leaves single precision no room.
+TEST_F(StripFixture, DistortionFollowsAnyFiniteOffset) {
+    strip->distortion = ParamRamp{};
+    strip->distortion.set_target(distortion_amount(128));
+    update_strip(*strip, 256);
+    const double k = distortion_amount(128);
+    for (float offset : {30000.0f, 100000.0f, -250000.0f}) {
+        strip->asymmetry.store(offset);
+        float block[2] = {20000.0f, -20000.0f};
+        gain_stage(*strip, block, 1);
+        const double d = k * offset;
+        for (int c = 0; c < 2; ++c) {
+            const double x = c == 0 ? 20000.0 : -20000.0;
+            EXPECT_NEAR(block[c], (std::atan(k * x + d) - std::atan(d)) / k, 1e-3 * 20000.0) << offset;
+        }
+    }
+    for (float offset : {1e30f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()}) {
+        strip->asymmetry.store(offset);
+        float block[4] = {32768.0f, -32768.0f, 1.0f, 0.0f};
+        gain_stage(*strip, block, 2);
+        for (float v : block) EXPECT_EQ(v, 0.0f) << offset;
+    }
+}
+
 TEST_F(StripFixture, GainRampMovesFrameByFrame) {
     strip->gain = ParamRamp{};
     strip->gain.set_target(0.0);

@@ -123,6 +123,25 @@ TEST(RecordPlay, LatencyShiftsByTheRateOverAHundred) {
     }
 }
 
+// Offsets at the ends of int32, in frames and in milliseconds (beyond
+// what int32 frames can say): the take lies far outside the song, which
+// hears its own input and nothing else.
+TEST(RecordPlay, ExtremeLatencyPlaysNothing) {
+    const struct {
+        int32_t adjust, in_ms;
+    } cases[] = {{INT32_MAX, 0}, {INT32_MIN, 0}, {INT32_MAX, 1}, {INT32_MIN, 1}, {100000000, 1}};
+    for (const auto &c : cases) {
+        TakeFixture f;
+        record_four_blocks(f);
+        ChannelStrip &s = f.machine->console.tracks[0];
+        s.latency_adjust.store(c.adjust);
+        s.latency_in_ms.store(c.in_ms);
+        std::vector<float> heard = play_back(f, rec_play_mix, 0.0f);
+        for (size_t k = 0; k < heard.size(); ++k)
+            ASSERT_EQ(heard[k], 0.0f) << "latency " << c.adjust << (c.in_ms ? " ms" : " frames") << ", frame " << k;
+    }
+}
+
 TEST(RecordPlay, PlayReplacesAndPlayMixAdds) {
     TakeFixture f;
     record_four_blocks(f);

@@ -86,7 +86,7 @@ GainPlan plan_gain(const ChannelStrip &strip, int frames) {
     const double b1 = k * strip.gain.current;
     plan.start = static_cast<float>(b0);
     plan.step = static_cast<float>((b1 - b0) / frames);
-    const float asymmetry = limit_asymmetry(strip.asymmetry.load(std::memory_order_relaxed), 3000.0f);
+    const float asymmetry = usable_asymmetry(strip.asymmetry.load(std::memory_order_relaxed));
     plan.d = static_cast<float>(k * asymmetry);
     plan.e = -atan_single(plan.d);
     plan.r = static_cast<float>(1.0 / k);
