@@ -152,7 +152,6 @@ const OptionRow option_table[] = {
          else if (v == "pcm24") o.format = WavFormat::pcm24;
          else if (v == "float32") o.format = WavFormat::float32;
          else refuse("--format", "is pcm16, pcm24 or float32, not \"" + v + "\"");
-         o.format_given = true;
      }},
     {"--seconds", "S", on_generate, "length of the generated file (4)",
      [](Options &o, const std::string &v) {

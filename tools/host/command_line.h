@@ -51,7 +51,6 @@ struct Options {
     bool verbose = false;     // render, demo: the per-call lines too
     int progress = -1;        // -1 automatic (on a terminal), 0 off, 1 on
     WavFormat format = WavFormat::float32;
-    bool format_given = false;
     double seconds = 4.0;     // generate
 };
 
