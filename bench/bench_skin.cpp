@@ -8,6 +8,10 @@
 //                         skin (1,024-byte chunks from the open file).
 //  BM_ZlibInflateMemory   the baseline: zlib inflating the same members'
 //                         bytes from memory in one call each.
+//  BM_LoadHostileSkin     load_skin_description of two hostile skins that
+//                         each name a 63 MiB member (zeros, about 64 KB
+//                         deflated) 2,000 times: /0 by one name, /1 by
+//                         2,000 central directory names of the one member.
 // At the end the reader's throughput is printed as a ratio of the baseline.
 #include <benchmark/benchmark.h>
 
@@ -195,9 +199,72 @@ void BM_ZlibInflateMemory(benchmark::State &state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(m.uncompressed_total));
 }
 
+void put16(std::vector<uint8_t> &out, uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+void put32(std::vector<uint8_t> &out, uint32_t v) {
+    put16(out, v);
+    put16(out, v >> 16);
+}
+
+// A central directory header of `e` under another name, pointing at the
+// local header at offset 0.
+std::vector<uint8_t> alias_header(const ZipEntrySpec &e, const std::string &name) {
+    std::vector<uint8_t> c;
+    put32(c, 0x02014B50);
+    put16(c, 20);
+    put16(c, e.version_needed);
+    put16(c, e.flags);
+    put16(c, e.method);
+    put16(c, e.time);
+    put16(c, e.date);
+    put32(c, e.crc32);
+    put32(c, e.compressed_size);
+    put32(c, e.uncompressed_size);
+    put16(c, uint32_t(name.size()));
+    put16(c, 0);
+    put16(c, 0);
+    put16(c, 0);
+    put16(c, 0);
+    put32(c, 0);
+    put32(c, 0);
+    c.insert(c.end(), name.begin(), name.end());
+    return c;
+}
+
+std::string hostile_skin(bool aliases) {
+    ZipEntrySpec big = ZipWriter::make_entry("big.png", std::vector<uint8_t>(63u << 20, 0), true);
+    ZipWriter zip;
+    zip.add_entry(big);
+    std::string cfg = "(skin (gfx name=g type=knob";
+    for (int i = 0; i < 2000; ++i) {
+        std::string name = aliases ? "big" + std::to_string(i) + ".png" : "big.png";
+        if (aliases) zip.add_central_raw(alias_header(big, name));
+        cfg += " (img src=" + name + ")";
+    }
+    cfg += ") (object type=track width=10))";
+    zip.add("gfxindex.cfg", cfg, true);
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 (aliases ? "corvane-bench-aliases.gfx" : "corvane-bench-repeats.gfx");
+    zip.write_file(path.string());
+    return path.string();
+}
+
+void BM_LoadHostileSkin(benchmark::State &state) {
+    std::string path = hostile_skin(state.range(0) != 0);
+    state.counters["file_kb"] = double(std::filesystem::file_size(path)) / 1024;
+    for (auto _ : state) {
+        std::unique_ptr<SkinDescription> skin = load_skin_description(path.c_str(), ignore_message);
+        benchmark::DoNotOptimize(skin.get());
+    }
+    std::filesystem::remove(path);
+}
+
 BENCHMARK(BM_LoadSkin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZipReaderInflate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ZlibInflateMemory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadHostileSkin)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Console output plus the reader-to-baseline throughput ratio.
 class RatioReporter : public benchmark::ConsoleReporter {

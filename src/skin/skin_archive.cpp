@@ -18,7 +18,7 @@ bool ZipSkinArchive::exists(const std::string &name) {
 
 std::optional<std::vector<uint8_t>> ZipSkinArchive::read(const std::string &name) {
     if (!zip_) return std::nullopt;
-    return zip_->read(name);
+    return zip_->read(name, &read_budget_);
 }
 
 DirectorySkinArchive::DirectorySkinArchive(std::string directory)
@@ -48,7 +48,8 @@ std::optional<std::vector<uint8_t>> DirectorySkinArchive::read(const std::string
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
     if (size >= 0 && uint64_t(size) <= ZipArchive::max_member_size &&
-        std::fseek(f, 0, SEEK_SET) == 0) {
+        uint64_t(size) <= read_budget_ && std::fseek(f, 0, SEEK_SET) == 0) {
+        read_budget_ -= uint64_t(size);
         std::vector<uint8_t> bytes(static_cast<size_t>(size));
         if (bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size())
             result = std::move(bytes);

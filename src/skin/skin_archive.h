@@ -6,6 +6,13 @@
 // ZIP the full stored name ("gfxindex.cfg" at the root, "dir/pic.png" in a
 // folder), in a directory the name is appended after a backslash.
 //
+// Every archive has a budget of bytes that read() may hand out, counted by
+// uncompressed size: a file larger than what is left gives none without
+// being inflated or read, and every file that gets as far as inflating or
+// copying takes its size, whether or not it then reads well. It starts
+// unlimited; the skin loader sets it per load, so that a skin naming a large
+// member under many names cannot make a load inflate without end.
+//
 // Nothing here shows a message. Threads: an archive lives only while the
 // skin loads, on the thread that creates the machine instance.
 #pragma once
@@ -28,6 +35,12 @@ public:
     // The file's whole contents (the vector's size is its length), or none.
     // The bytes belong to the caller and are not NUL-terminated.
     virtual std::optional<std::vector<uint8_t>> read(const std::string &name) = 0;
+
+    void set_read_budget(uint64_t bytes) { read_budget_ = bytes; }
+    uint64_t read_budget() const { return read_budget_; }
+
+protected:
+    uint64_t read_budget_ = UINT64_MAX;
 };
 
 // A ZIP file. Without a ZipArchive (it could not be made) every name is

@@ -116,6 +116,7 @@ std::unique_ptr<SkinDescription> load_skin_description(const char *path, SkinMes
     std::unique_ptr<SkinArchive> archive = open_skin_archive(path);
     if (!archive) return nullptr;
     if (!archive->exists("gfxindex.cfg")) return nullptr;
+    archive->set_read_budget(max_skin_read_bytes);
     auto skin = std::make_unique<SkinDescription>();
     SkinLoadContext context{*archive, message ? message : show_skin_message, message_context};
     std::optional<std::vector<uint8_t>> text = archive->read("gfxindex.cfg");

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "skin/skin_image.h"
@@ -118,6 +119,12 @@ constexpr int32_t skin_coordinate_limit = 1000000;
 // Pixels of all images of one skin together (128 MiB); images beyond it are
 // left out like images that cannot be decoded.
 constexpr int64_t max_skin_pixels = 32 << 20;
+// Bytes one skin load may read or inflate from its archive, "gfxindex.cfg"
+// included: twice the pixel budget's bytes (256 MiB). A skin of
+// uncompressed images that fills the pixel budget needs about half of it;
+// beyond it the archive hands out no more files, so a hostile skin that
+// names large members under many names ends within a second.
+constexpr uint64_t max_skin_read_bytes = 2 * 4 * uint64_t(max_skin_pixels);
 
 struct SkinDescription {
     std::vector<SkinGraphic> graphics; // file order; positions never change
@@ -156,17 +163,28 @@ using SkinMessageSink = void (*)(void *context, const char *text, const char *ca
 // The default sink: a modal message box with no owner and an OK button.
 void show_skin_message(void *context, const char *text, const char *caption);
 
+// What one file name of the skin gave, the first time it was asked for.
+struct LoadedSkinFile {
+    bool found = false; // false: reported as missing
+    SkinImage image;    // the decoded image, or none
+};
+
 struct SkinLoadContext {
     SkinArchive &archive;
     SkinMessageSink message = show_skin_message;
     void *message_context = nullptr;
-    int64_t pixel_budget = max_skin_pixels; // lowered by every decoded image
+    int64_t pixel_budget = max_skin_pixels; // lowered by every newly decoded image
+    std::unordered_map<std::string, LoadedSkinFile> files{}; // by name, for this load
 };
 
 // Reads `name` from the archive and decodes it into `target`: ".tga"
 // anywhere in the name picks TGA, else ".png" anywhere picks PNG (both
 // case-sensitive), else nothing is decoded. A missing file reports "Could
-// not find file" and leaves `target` unchanged.
+// not find file" and leaves `target` unchanged. Each name is read and
+// decoded once per context: a later reference gets the same image (sharing
+// its pixels, charged to the pixel budget once) or the same failure, and a
+// missing file is reported again. A name that no decoder takes, and any name
+// once the pixel budget is spent, is only looked up, not read.
 void load_skin_image(SkinLoadContext &context, const std::string &name, SkinImage &target);
 
 // Fills `skin` (which holds the start values) from the bytes of

@@ -206,19 +206,31 @@ private:
 } // namespace
 
 void load_skin_image(SkinLoadContext &context, const std::string &name, SkinImage &target) {
-    std::optional<std::vector<uint8_t>> bytes = context.archive.read(name);
-    if (!bytes) {
+    const bool tga = name.find(".tga") != std::string::npos;
+    const bool png = !tga && name.find(".png") != std::string::npos;
+    auto cached = context.files.find(name);
+    if (cached == context.files.end()) {
+        LoadedSkinFile loaded;
+        if ((!tga && !png) || context.pixel_budget <= 0) {
+            // Nothing would be decoded: no bytes are needed to know that.
+            loaded.found = context.archive.exists(name);
+        } else if (std::optional<std::vector<uint8_t>> bytes = context.archive.read(name)) {
+            loaded.found = true;
+            if (tga)
+                decode_tga(loaded.image, bytes->data(), bytes->size(), context.pixel_budget);
+            else
+                decode_png(loaded.image, bytes->data(), bytes->size(), context.pixel_budget);
+            if (loaded.image.has_image())
+                context.pixel_budget -= int64_t(loaded.image.width) * loaded.image.height;
+        }
+        cached = context.files.emplace(name, std::move(loaded)).first;
+    }
+    const LoadedSkinFile &file = cached->second;
+    if (!file.found) {
         context.message(context.message_context, name.c_str(), "Could not find file");
         return;
     }
-    int64_t budget = context.pixel_budget;
-    if (name.find(".tga") != std::string::npos)
-        decode_tga(target, bytes->data(), bytes->size(), budget);
-    else if (name.find(".png") != std::string::npos)
-        decode_png(target, bytes->data(), bytes->size(), budget);
-    else
-        return;
-    if (target.has_image()) context.pixel_budget -= int64_t(target.width) * target.height;
+    if (tga || png) target = file.image;
 }
 
 void parse_skin_description(SkinLoadContext &context, const uint8_t *bytes, size_t length,

@@ -35,6 +35,18 @@ bool is_folder_name(const std::string &name) {
     return !name.empty() && (name.back() == '/' || name.back() == '\\');
 }
 
+// A stored member whose two sizes disagree is refused: its length is not
+// known.
+bool stored_sizes_usable(const ZipEntry &entry) {
+    return entry.compressed_size == entry.uncompressed_size;
+}
+
+// No deflate stream of that many bytes can give that many.
+bool deflated_sizes_usable(const ZipEntry &entry) {
+    return entry.compressed_size > 0 &&
+           uint64_t(entry.uncompressed_size) <= uint64_t(entry.compressed_size) * deflate_ratio + 64;
+}
+
 } // namespace
 
 ZipArchive::ZipArchive(const char *path) : path_(path ? path : "") {
@@ -214,7 +226,7 @@ const ZipEntry *ZipArchive::find(const std::string &name) const {
     return found == index_.end() ? nullptr : &entries_[found->second];
 }
 
-std::optional<std::vector<uint8_t>> ZipArchive::read(const std::string &name) {
+std::optional<std::vector<uint8_t>> ZipArchive::read(const std::string &name, uint64_t *budget) {
     const ZipEntry *found = find(name);
     if (!found || !file_) return std::nullopt;
     const ZipEntry entry = *found;
@@ -230,6 +242,12 @@ std::optional<std::vector<uint8_t>> ZipArchive::read(const std::string &name) {
     int64_t data_offset = header + 30 + le16(h + 22) + le16(h + 24);
     // The compressed bytes must lie inside the file.
     if (data_offset + int64_t(entry.compressed_size) > file_size_) return std::nullopt;
+    if (entry.method == 0 ? !stored_sizes_usable(entry) : !deflated_sizes_usable(entry))
+        return std::nullopt;
+    if (budget) {
+        if (entry.uncompressed_size > *budget) return std::nullopt;
+        *budget -= entry.uncompressed_size;
+    }
 
     std::vector<uint8_t> out;
     bool ok = entry.method == 0 ? read_stored(entry, data_offset, out)
@@ -238,11 +256,8 @@ std::optional<std::vector<uint8_t>> ZipArchive::read(const std::string &name) {
     return out;
 }
 
-// A stored member whose two sizes disagree is refused: its length is not
-// known.
 bool ZipArchive::read_stored(const ZipEntry &entry, int64_t data_offset,
                              std::vector<uint8_t> &out) {
-    if (entry.compressed_size != entry.uncompressed_size) return false;
     out.resize(entry.uncompressed_size);
     return out.empty() || read_at(data_offset, out.data(), out.size());
 }
@@ -253,9 +268,6 @@ bool ZipArchive::read_stored(const ZipEntry &entry, int64_t data_offset,
 // with the buffer exactly full.
 bool ZipArchive::read_deflated(const ZipEntry &entry, int64_t data_offset,
                                std::vector<uint8_t> &out) {
-    if (entry.compressed_size == 0) return false;
-    if (uint64_t(entry.uncompressed_size) > uint64_t(entry.compressed_size) * deflate_ratio + 64)
-        return false;
     out.resize(entry.uncompressed_size);
 
     z_stream stream;

@@ -79,7 +79,11 @@ public:
     const ZipEntry *find(const std::string &name) const;
     // The member's whole uncompressed contents, or none (missing member,
     // damaged local header, unsupported method, failed inflate, limits).
-    std::optional<std::vector<uint8_t>> read(const std::string &name);
+    // With a budget, a member whose uncompressed size is above *budget gives
+    // none without being inflated; any other member that gets as far as
+    // inflating or copying takes its size from *budget, whether or not it
+    // then reads well.
+    std::optional<std::vector<uint8_t>> read(const std::string &name, uint64_t *budget = nullptr);
 
 private:
     bool open_file();

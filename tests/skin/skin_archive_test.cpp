@@ -59,6 +59,32 @@ TEST(SkinArchive, DirectoryAnswersFromItsFiles) {
     EXPECT_FALSE(skin->read(std::string(5000, 'n')));
 }
 
+// Both kinds hand out at most their read budget: a file larger than what
+// is left is none, although it exists, and the budget is not touched by it.
+TEST(SkinArchive, ReadsStopAtTheReadBudget) {
+    TempDir dir;
+    const Bytes member(100000, 7);
+    ZipWriter w;
+    for (const char *name : {"a.tga", "b.tga", "c.tga"}) {
+        w.add(name, member, true);
+        dir.write(std::string("skin/") + name, member);
+    }
+    const std::string zip_path = dir.write("corvane.gfx", w.finish());
+    for (const std::string &path : {zip_path, dir.file("skin")}) {
+        SCOPED_TRACE(path);
+        std::unique_ptr<SkinArchive> skin = open_skin_archive(path.c_str());
+        ASSERT_TRUE(skin);
+        EXPECT_EQ(skin->read_budget(), UINT64_MAX);
+        skin->set_read_budget(250000);
+        EXPECT_EQ(skin->read("a.tga"), member);
+        EXPECT_EQ(skin->read("b.tga"), member);
+        EXPECT_EQ(skin->read_budget(), 50000u);
+        EXPECT_FALSE(skin->read("c.tga"));
+        EXPECT_TRUE(skin->exists("c.tga"));
+        EXPECT_EQ(skin->read_budget(), 50000u);
+    }
+}
+
 TEST(SkinArchive, PathNamingNothingGivesNoArchive) {
     TempDir dir;
     EXPECT_FALSE(open_skin_archive(dir.file("nothing.gfx").c_str()));

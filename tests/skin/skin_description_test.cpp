@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "skin/skin_archive.h"
 #include "skin/skin_fixtures.h"
+#include "skin/zip_archive.h"
 #include "zip_writer.h"
 
 #ifndef _WIN32
@@ -332,6 +334,95 @@ TEST_F(SkinFixture, PixelBudgetLeavesOutLaterImages) {
     EXPECT_FALSE(b.has_image());
     EXPECT_EQ(context.pixel_budget, 50);
     EXPECT_TRUE(log.messages.empty());
+}
+
+// A ZIP skin archive that counts the reads the loader makes.
+class CountingArchive : public ZipSkinArchive {
+public:
+    explicit CountingArchive(const std::string &path)
+        : ZipSkinArchive(std::make_unique<ZipArchive>(path.c_str())) {}
+    std::optional<std::vector<uint8_t>> read(const std::string &name) override {
+        ++reads[name];
+        return ZipSkinArchive::read(name);
+    }
+    std::map<std::string, int> reads;
+};
+
+// A hostile description names one large member that does not decode, one
+// that does, a missing file and an undecodable name hundreds of times each:
+// every name is read at most once, the image is shared and charged once,
+// and every reference to the missing file is still reported.
+TEST_F(SkinFixture, EachFileIsReadAndDecodedOncePerLoad) {
+    std::string cfg = "(s (gfx name=g type=knob";
+    for (int i = 0; i < 300; ++i) cfg += " (img src=big.png) (img src=ok.tga) (img src=x.bmp)";
+    cfg += " (img src=gone.tga) (img src=gone.tga))";
+    cfg += " (object type=track width=10 background=ok.tga))";
+    std::string path = write_zip("(s)", {{"big.png", Bytes(4 << 20, 0)},
+                                         {"ok.tga", solid_tga(10, 10)},
+                                         {"x.bmp", solid_tga(10, 10)}});
+    CountingArchive archive(path);
+    SkinLoadContext context{archive, MessageLog::sink, &log};
+    SkinDescription skin;
+    parse_skin_description(context, reinterpret_cast<const uint8_t *>(cfg.data()), cfg.size(), skin);
+
+    EXPECT_EQ(archive.reads["big.png"], 1);
+    EXPECT_EQ(archive.reads["ok.tga"], 1);
+    EXPECT_EQ(archive.reads["x.bmp"], 0);
+    EXPECT_EQ(archive.reads["gone.tga"], 1);
+    ASSERT_EQ(skin.graphics.size(), 1u);
+    const std::vector<SkinImage> &frames = skin.graphics[0].frames;
+    ASSERT_EQ(frames.size(), 300u);
+    EXPECT_TRUE(std::all_of(frames.begin(), frames.end(), [&](const SkinImage &f) {
+        return f.pixels == skin.track.background.pixels;
+    }));
+    EXPECT_TRUE(skin.track.background.has_image());
+    EXPECT_EQ(context.pixel_budget, max_skin_pixels - 100);
+    ASSERT_EQ(log.messages.size(), 2u);
+    EXPECT_EQ(log.messages[1], std::make_pair(std::string("gone.tga"), std::string("Could not find file")));
+}
+
+// Once the pixel budget is spent, later images are not even read; a
+// missing one is still reported.
+TEST_F(SkinFixture, SpentPixelBudgetReadsNoMoreImages) {
+    std::string path = write_zip("(s)", {{"a.tga", solid_tga(10, 10)}, {"b.tga", solid_tga(10, 10)}});
+    CountingArchive archive(path);
+    SkinLoadContext context{archive, MessageLog::sink, &log, 100};
+    SkinImage a, b, gone;
+    load_skin_image(context, "a.tga", a);
+    load_skin_image(context, "b.tga", b);
+    load_skin_image(context, "gone.tga", gone);
+    EXPECT_TRUE(a.has_image());
+    EXPECT_FALSE(b.has_image());
+    EXPECT_EQ(archive.reads["b.tga"], 0);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0].first, "gone.tga");
+}
+
+// A skin of members that each inflate to the largest member size: the
+// load stops at its read budget, so the members beyond it (what is left of
+// the budget after "gfxindex.cfg" holds one less) are no longer handed out
+// and are reported like missing files.
+TEST_F(SkinFixture, ALoadInflatesAtMostItsReadBudget) {
+    // One compressed payload under several names (compressing it once keeps
+    // the test quick).
+    ZipEntrySpec big = ZipWriter::make_entry("", Bytes(ZipArchive::max_member_size, 0), true);
+    const int fitting = int((max_skin_read_bytes - 1) / big.uncompressed_size);
+    ZipWriter w;
+    std::string cfg = "(s (gfx name=g";
+    for (int i = 0; i < fitting + 2; ++i) {
+        big.name = "big" + std::to_string(i) + ".png";
+        w.add_entry(big);
+        cfg += " (img src=" + big.name + ")";
+    }
+    cfg += ") (object type=track width=10))";
+    w.add("gfxindex.cfg", cfg, true);
+    std::string path = dir.write("hostile.gfx", w.finish());
+
+    std::unique_ptr<SkinDescription> skin = load_skin_description(path.c_str(), MessageLog::sink, &log);
+    ASSERT_TRUE(skin);
+    ASSERT_EQ(log.messages.size(), 2u);
+    EXPECT_EQ(log.messages[0].first, "big" + std::to_string(fitting) + ".png");
+    EXPECT_EQ(log.messages[1].first, "big" + std::to_string(fitting + 1) + ".png");
 }
 
 TEST(GraphicDrawable, KnowsWhatEachKindNeeds) {
