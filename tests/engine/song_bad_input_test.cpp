@@ -147,7 +147,10 @@ TEST(SongBadInput, ABindingCountBeyondTheTableLoadsNoBindings) {
         Console c(2, &song);
         EXPECT_EQ(c.machine->console.bindings.published().count, 0) << count;
         EXPECT_EQ(c.machine->console.midi_channel.load(), 0) << count;
-        EXPECT_NE(c.machine->console.instance_id[0], 0x5a) << "reading stopped at the count " << count;
+        // Reading stopped at the count: the id the song held (16 bytes of
+        // 0x5a) was not taken, the machine keeps the one it made.
+        const uint8_t *held = c.machine->console.instance_id;
+        EXPECT_NE(std::vector<uint8_t>(held, held + 16), std::vector<uint8_t>(16, 0x5a)) << count;
     }
 }
 

@@ -74,6 +74,31 @@ TEST_F(ZipArchiveTest, FindsEndRecordBehindAnyCommentLength) {
     }
 }
 
+// The same on an archive of several hundred kilobytes, where no search
+// window is cut short at the start of the file: the windows step back 1,002
+// bytes from the end. Comment lengths put the end record at the lowest and
+// the highest offset tested in the first three windows, and at offset 0 of
+// a window (not tested there, found by the next window's overlap), up to
+// the largest comment.
+TEST_F(ZipArchiveTest, FindsEndRecordAtEveryWindowBoundaryOfALargeArchive) {
+    const Bytes payload = noisy(300000, 11);
+    ZipWriter w;
+    w.add("big.tga", payload, false);
+    w.add("b", std::string("second member"), true);
+    for (size_t comment : {size_t(0), size_t(979), size_t(980), size_t(981), size_t(1001),
+                           size_t(1002), size_t(1003), size_t(1981), size_t(1982), size_t(1983),
+                           size_t(2003), size_t(2004), size_t(2005), size_t(65000),
+                           size_t(65534), size_t(65535)}) {
+        SCOPED_TRACE(comment);
+        Bytes archive = w.finish(std::string(comment, 'c'));
+        ASSERT_GT(archive.size(), size_t(65557 + 200000));
+        ZipArchive zip(write(archive).c_str());
+        EXPECT_FALSE(zip.listed_from_local_headers());
+        EXPECT_EQ(zip.read("b"), to_bytes("second member"));
+        EXPECT_EQ(zip.read("big.tga"), payload);
+    }
+}
+
 TEST_F(ZipArchiveTest, EndRecordBeyondLargestCommentIsNotFound) {
     ZipWriter w;
     w.add("a", std::string("x"), false);
