@@ -1,4 +1,5 @@
-// A scratch file per fuzzing process, for readers that take a path.
+// Inputs for readers that take a file: a stream over the fuzz bytes in
+// memory, or, for readers that open a path, a scratch file per process.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,13 @@ inline const std::string &scratch_path(const char *suffix) {
     }();
     (void)cleanup;
     return path;
+}
+
+// A read-only stream over `size` bytes at `data` (which must outlive it), or
+// null for no bytes. No system call is made.
+inline std::FILE *memory_stream(const uint8_t *data, size_t size) {
+    if (size == 0) return nullptr;
+    return fmemopen(const_cast<uint8_t *>(data), size, "rb");
 }
 
 inline bool write_scratch(const std::string &path, const uint8_t *data, size_t size) {

@@ -1,4 +1,5 @@
-// The whole skin loader on a ZIP built from the fuzz bytes.
+// The whole skin loader on a ZIP built from the fuzz bytes (read from
+// memory, as a file).
 //
 // Input: sections separated by "\n@@\n". The first is "gfxindex.cfg"; each
 // later one is a member, its name up to the first newline, its data after.
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "fuzz_file.h"
+#include "skin/skin_archive.h"
 #include "skin/skin_description.h"
+#include "skin/zip_archive.h"
 #include "zip_writer.h"
 
 namespace {
@@ -59,13 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (deflate) name.erase(0, 1);
         zip.add(name, bytes, deflate);
     }
-    std::vector<uint8_t> archive = zip.finish();
-    const std::string &path = corvane::fuzz::scratch_path(".gfx");
-    if (!corvane::fuzz::write_scratch(path, archive.data(), archive.size())) return 0;
+    std::vector<uint8_t> bytes = zip.finish();
+    corvane::ZipSkinArchive archive(
+        std::make_unique<corvane::ZipArchive>(corvane::fuzz::memory_stream(bytes.data(), bytes.size()), "fuzz.gfx"));
 
     int messages = 0;
     std::unique_ptr<corvane::SkinDescription> skin =
-        corvane::load_skin_description(path.c_str(), count_message, &messages);
+        corvane::load_skin_description(archive, count_message, &messages);
     if (skin) touch(*skin);
     return 0;
 }

@@ -1,5 +1,6 @@
-// ZIP reader on arbitrary archive bytes in a file: list the members and
-// read each of them (and a few names that may not be there).
+// ZIP reader on arbitrary archive bytes, read as a file (a stream over
+// memory): list the members and read each of them (and a few names that may
+// not be there).
 #include <cstddef>
 #include <cstdint>
 
@@ -7,9 +8,7 @@
 #include "skin/zip_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const std::string &path = corvane::fuzz::scratch_path(".zip");
-    if (!corvane::fuzz::write_scratch(path, data, size)) return 0;
-    corvane::ZipArchive zip(path.c_str());
+    corvane::ZipArchive zip(corvane::fuzz::memory_stream(data, size), "fuzz.zip");
     size_t reads = 0;
     for (const corvane::ZipEntry &entry : zip.entries()) {
         if (++reads > 64) break;

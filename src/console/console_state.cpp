@@ -24,7 +24,7 @@ void reset_common(ChannelStrip &s, ConsoleState *owner) {
     s.high_freq.store(5500, std::memory_order_relaxed);
     s.filters_clear = false;
     s.fade_remaining = 0;
-    std::memset(s.delay_line, 0, sizeof s.delay_line);
+    // The delay line starts zeroed by its member initializer.
     s.delay_write = 0;
     s.delay.store(0, std::memory_order_relaxed);
 }

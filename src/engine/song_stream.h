@@ -18,14 +18,18 @@ namespace corvane {
 // Collects the encoded bytes; the caller hands them to the host at the end.
 class SongWriter {
 public:
+    // A console's state is a few kilobytes; the room for it is made once.
+    SongWriter() { bytes_.reserve(4096); }
     void u8(uint8_t v) { bytes_.push_back(v); }
     void u16(uint16_t v) {
-        u8(static_cast<uint8_t>(v));
-        u8(static_cast<uint8_t>(v >> 8));
+        const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+        raw(b, sizeof b);
     }
     void i32(int32_t v) {
-        uint32_t u = static_cast<uint32_t>(v);
-        for (int k = 0; k < 4; ++k) u8(static_cast<uint8_t>(u >> (8 * k)));
+        const uint32_t u = static_cast<uint32_t>(v);
+        const uint8_t b[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+                              static_cast<uint8_t>(u >> 24)};
+        raw(b, sizeof b);
     }
     void f32(float v) {
         uint32_t u;

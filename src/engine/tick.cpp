@@ -13,6 +13,8 @@
 #include "engine/value_laws.h"
 #include "recording/record_play.h"
 
+#include <cstring>
+
 namespace corvane {
 namespace {
 
@@ -118,12 +120,23 @@ void apply_group(ConsoleState &m, int g, int32_t spt) {
     if (row.get_choice(group_mode, &v)) apply_mode(m.groups, group_count, g - 1, v, m.group_solo);
 }
 
+// A track's value block with every parameter at its default, packed when the
+// library loads (not on the audio thread, which would wait on a static's
+// guard the first time).
+struct DefaultTrackBlock {
+    uint8_t bytes[track_block_bytes] = {};
+    DefaultTrackBlock() {
+        for (int j = 0; j < track_parameter_count; ++j) {
+            const ParameterSpec &d = *track_parameter_spec(j);
+            write_packed_value(bytes, track_value_offset(j), d, d.default_value);
+        }
+    }
+};
+const DefaultTrackBlock default_track_block;
+
 // Every track parameter's default into the value block of track t.
 void fill_defaults(ConsoleState &m, int t) {
-    for (int j = 0; j < track_parameter_count; ++j) {
-        const ParameterSpec &d = *track_parameter_spec(j);
-        write_packed_value(m.track_blocks + t * track_block_bytes, track_value_offset(j), d, d.default_value);
-    }
+    std::memcpy(m.track_blocks + t * track_block_bytes, default_track_block.bytes, track_block_bytes);
 }
 
 // Position modulo the loop length, always 0 to length - 1.

@@ -167,10 +167,15 @@ std::string name(const ConfigNode &node) {
     return first ? first->name : std::string();
 }
 
+// Names are compared in place; only the matching attribute is copied out.
 std::string get(const ConfigNode &node, const std::string &key) {
+    if (!node.start) return std::string();
     for (int32_t i = 0; i < node.attribute_count; ++i) {
-        std::optional<ConfigAttribute> a = attribute(node, i);
-        if (a && a->name == key) return a->value;
+        const char *p = skip_space(node.start + node.attribute_offsets[size_t(i)]);
+        const char *name_end = skip_token(p);
+        if (size_t(name_end - p) != key.size() || std::memcmp(p, key.data(), key.size()) != 0) continue;
+        ConfigAttribute a;
+        if (skip_attribute(p, &a)) return a.value;
     }
     return std::string();
 }

@@ -115,14 +115,18 @@ std::unique_ptr<SkinDescription> load_skin_description(const char *path, SkinMes
                                                        void *message_context) {
     std::unique_ptr<SkinArchive> archive = open_skin_archive(path);
     if (!archive) return nullptr;
-    if (!archive->exists("gfxindex.cfg")) return nullptr;
-    archive->set_read_budget(max_skin_read_bytes);
+    // The archive lives only while the skin loads.
+    return load_skin_description(*archive, message, message_context);
+}
+
+std::unique_ptr<SkinDescription> load_skin_description(SkinArchive &archive, SkinMessageSink message,
+                                                       void *message_context) {
+    if (!archive.exists("gfxindex.cfg")) return nullptr;
+    archive.set_read_budget(max_skin_read_bytes);
     auto skin = std::make_unique<SkinDescription>();
-    SkinLoadContext context{*archive, message ? message : show_skin_message, message_context};
-    std::optional<std::vector<uint8_t>> text = archive->read("gfxindex.cfg");
+    SkinLoadContext context{archive, message ? message : show_skin_message, message_context};
+    std::optional<std::vector<uint8_t>> text = archive.read("gfxindex.cfg");
     if (text) parse_skin_description(context, text->data(), text->size(), *skin);
-    text.reset();
-    archive.reset(); // every image has been read by now
     if (skin->track.width == 0) return nullptr;
     return skin;
 }

@@ -196,6 +196,10 @@ void parse_skin_description(SkinLoadContext &context, const uint8_t *bytes, size
 // names nothing, there is no "gfxindex.cfg" or the track strip has width 0.
 std::unique_ptr<SkinDescription> load_skin_description(
     const char *path, SkinMessageSink message = show_skin_message, void *message_context = nullptr);
+// The same from an archive already open (fuzzing: a ZIP in memory); sets
+// the archive's read budget for the load.
+std::unique_ptr<SkinDescription> load_skin_description(SkinArchive &archive, SkinMessageSink message,
+                                                       void *message_context);
 
 // Loads the skin at `path` and makes it the process-wide description.
 // True on success. When a description is already loaded it is kept (a

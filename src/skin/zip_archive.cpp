@@ -50,7 +50,14 @@ bool deflated_sizes_usable(const ZipEntry &entry) {
 } // namespace
 
 ZipArchive::ZipArchive(const char *path) : path_(path ? path : "") {
-    if (!open_file()) return;
+    if (open_file()) list();
+}
+
+ZipArchive::ZipArchive(std::FILE *file, std::string path) : path_(std::move(path)), file_(file) {
+    if (file_ && measure_file()) list();
+}
+
+void ZipArchive::list() {
     int64_t end_offset = 0;
     if (!find_end_record(&end_offset) || !walk_central_directory(end_offset))
         scan_local_headers();
@@ -62,7 +69,10 @@ ZipArchive::~ZipArchive() {
 
 bool ZipArchive::open_file() {
     file_ = platform::file_open(path_.c_str(), "rb");
-    if (!file_) return false;
+    return file_ && measure_file();
+}
+
+bool ZipArchive::measure_file() {
     // read_at keeps its own window of the file; a stdio buffer below it
     // would only add a copy and a system call per seek.
     std::setvbuf(file_, nullptr, _IONBF, 0);

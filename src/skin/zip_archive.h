@@ -64,6 +64,9 @@ public:
     // members. A file that cannot be opened or holds no ZIP structure gives
     // an archive without entries. Nothing on disk is created or changed.
     explicit ZipArchive(const char *path);
+    // The same over a stream already open for reading (a stream over memory:
+    // tests, fuzzing); the archive owns it and closes it. Null: no entries.
+    ZipArchive(std::FILE *file, std::string path);
     ~ZipArchive();
     ZipArchive(const ZipArchive &) = delete;
     ZipArchive &operator=(const ZipArchive &) = delete;
@@ -87,6 +90,8 @@ public:
 
 private:
     bool open_file();
+    bool measure_file();
+    void list();
     bool find_end_record(int64_t *end_offset);
     bool walk_central_directory(int64_t end_offset);
     void scan_local_headers();

@@ -58,6 +58,25 @@ TEST_F(ZipArchiveTest, ReadsStoredAndDeflatedMembersByFullName) {
     EXPECT_FALSE(zip.read("img\\"));
 }
 
+// An archive handed in as an open stream reads like one opened by path; a
+// null stream is an archive without entries.
+TEST_F(ZipArchiveTest, ReadsFromAnOpenStream) {
+    Bytes big = noisy(50000, 3);
+    ZipWriter w;
+    w.add("gfxindex.cfg", std::string("(skin)"), false);
+    w.add("img/knob.tga", big, true);
+    Bytes archive = w.finish("a comment");
+    std::FILE *stream = std::tmpfile();
+    ASSERT_TRUE(stream);
+    ASSERT_EQ(std::fwrite(archive.data(), 1, archive.size(), stream), archive.size());
+    std::rewind(stream);
+    ZipArchive zip(stream, "stream");
+    EXPECT_EQ(zip.path(), "stream");
+    EXPECT_EQ(names_of(zip), (std::vector<std::string>{"gfxindex.cfg", "img/knob.tga"}));
+    EXPECT_EQ(zip.read("img/knob.tga"), big);
+    EXPECT_TRUE(ZipArchive(nullptr, "none").entries().empty());
+}
+
 // The end record is found wherever it sits relative to the 1,024-byte
 // windows, up to the largest comment.
 TEST_F(ZipArchiveTest, FindsEndRecordBehindAnyCommentLength) {

@@ -1,5 +1,6 @@
 #include "support/test_host.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace corvane::test {
@@ -54,8 +55,9 @@ void MemoryOutput::write(const void *buffer, int count) {
 void MemoryInput::read(void *buffer, int count) {
     if (count <= 0) return;
     uint8_t *out = static_cast<uint8_t *>(buffer);
-    size_t n = 0;
-    while (n < static_cast<size_t>(count) && position < bytes.size()) out[n++] = bytes[position++];
+    size_t n = std::min(static_cast<size_t>(count), bytes.size() - position);
+    if (n > 0) std::memcpy(out, bytes.data() + position, n);
+    position += n;
     std::memset(out + n, 0, static_cast<size_t>(count) - n);
 }
 
