@@ -24,13 +24,24 @@ void substitute_connect_input(int32_t, const char *, void (*)(void *), void *) {
 void substitute_send(int32_t, const float *, int32_t) {}
 void substitute_disconnect(void *) {}
 
+// "auxbus.dll" only from where the host keeps it, each time by full path:
+// the folder "BuzzPath" names, then the folder of the host's executable.
+// Never by the bare name: Windows would go on to search the current
+// directory and PATH, so a file of that name lying beside a song the user
+// opened would run inside the host.
+void *load_aux_library() {
+    std::string folder = host_folder();
+    if (!folder.empty())
+        if (void *library = platform::library_load((folder + "auxbus.dll").c_str())) return library;
+    char program[1024];
+    if (!platform::program_folder(program, sizeof program)) return nullptr;
+    return platform::library_load((std::string(program) + "auxbus.dll").c_str());
+}
+
 AuxBus load_aux_bus() {
     AuxBus substitute{substitute_show_editor, substitute_connect_input, substitute_send,
                       substitute_disconnect, false};
-    void *library = nullptr;
-    std::string folder = host_folder();
-    if (!folder.empty()) library = platform::library_load((folder + "auxbus.dll").c_str());
-    if (!library) library = platform::library_load("auxbus.dll");
+    void *library = load_aux_library();
     if (!library) return substitute;
     AuxBus bus{
         reinterpret_cast<AuxShowEditor>(platform::library_symbol(library, "AB_ShowEditor")),

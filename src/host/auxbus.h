@@ -34,8 +34,9 @@ struct AuxBus {
     bool real; // false: the substitute
 };
 
-// The process-wide binding, loaded on first use ("auxbus.dll" from the host
-// folder named by "BuzzPath", then the normal search path).
+// The process-wide binding, loaded on first use: "auxbus.dll" by full path
+// from the host folder named by "BuzzPath", else from the folder of the
+// host's executable, else the substitute (never from the search path).
 const AuxBus &aux_bus();
 
 // The console's uses of the four entries.

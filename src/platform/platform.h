@@ -92,6 +92,10 @@ bool remove_file(const char *path);
 // Loads a shared library by path (Windows: also the normal search path when
 // the name has no folder). Null on failure.
 void *library_load(const char *path);
+// The folder of the running program's executable (the host's), ending in a
+// path separator, into `out` (at most `bytes` bytes with the zero). False
+// when it cannot be told or does not fit.
+bool program_folder(char *out, size_t bytes);
 void *library_symbol(void *library, const char *name);
 void library_free(void *library);
 

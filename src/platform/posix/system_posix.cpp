@@ -73,6 +73,20 @@ void *library_load(const char *path) {
     return ::dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
+bool program_folder(char *out, size_t bytes) {
+    char path[4096];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return false;
+    path[n] = '\0';
+    char *slash = std::strrchr(path, '/');
+    if (!slash) return false;
+    slash[1] = '\0';
+    size_t length = std::strlen(path);
+    if (!out || length >= bytes) return false;
+    std::memcpy(out, path, length + 1);
+    return true;
+}
+
 void *library_symbol(void *library, const char *name) {
     return library ? ::dlsym(library, name) : nullptr;
 }

@@ -2,6 +2,8 @@
 #include "platform/platform.h"
 #include "platform/win32/windows_include.h"
 
+#include <cstring>
+
 namespace corvane::platform {
 namespace {
 
@@ -35,6 +37,19 @@ bool can_read(const void *address, size_t size) {
 void *library_load(const char *path) {
     if (!path || !*path) return nullptr;
     return LoadLibraryA(path);
+}
+
+bool program_folder(char *out, size_t bytes) {
+    char path[4096];
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path) return false; // failed or cut short
+    char *slash = std::strrchr(path, '\\');
+    if (!slash) return false;
+    slash[1] = '\0';
+    size_t length = std::strlen(path);
+    if (!out || length >= bytes) return false;
+    std::memcpy(out, path, length + 1);
+    return true;
 }
 
 void *library_symbol(void *library, const char *name) {
