@@ -58,17 +58,17 @@ struct Bench {
             // Record a take of ten seconds per track first.
             for (int t = 0; t < max_tracks; ++t) {
                 m->console.tracks[t].rec_mode = rec_record;
-                open_take(m->console.tracks[t], 2, 0);
+                open_take(m->console.tracks[t], TakeOpen::record, 0);
             }
             for (int b = 0; b < 44100 * 10 / frames; ++b)
                 for (int t = 0; t < max_tracks; ++t) process_take(m->console.tracks[t], input_ptrs[t], frames);
-            for (int t = 0; t < max_tracks; ++t) open_take(m->console.tracks[t], 0, 0);
+            for (int t = 0; t < max_tracks; ++t) open_take(m->console.tracks[t], TakeOpen::close, 0);
         }
         for (int t = 0; t < max_tracks; ++t) {
             ChannelStrip &s = m->console.tracks[t];
             s.rec_mode = rec_mode;
-            if (rec_mode == rec_record) open_take(s, 2, 0);
-            if (rec_mode >= rec_play) open_take(s, 1, 0);
+            if (rec_mode == rec_record) open_take(s, TakeOpen::record, 0);
+            if (rec_mode >= rec_play) open_take(s, TakeOpen::play, 0);
         }
     }
     ~Bench() {
@@ -81,8 +81,8 @@ struct Bench {
         for (ChannelStrip &s : m->console.tracks)
             if (s.take_state == take_playing && s.take_position > 44100 * 9) s.take_position = 0;
             else if (s.take_state == take_recording && s.take_position > 44100 * 60) {
-                open_take(s, 0, 0);
-                open_take(s, 2, 0);
+                open_take(s, TakeOpen::close, 0);
+                open_take(s, TakeOpen::record, 0);
             }
     }
 };

@@ -41,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         s.rec_mode = mode;
         s.latency_adjust.store(size > 5 ? static_cast<int8_t>(data[4]) * 50 : 0);
         s.latency_in_ms.store(size > 6 ? data[5] & 1 : 0);
-        open_take(s, 1, 0);
+        open_take(s, TakeOpen::play, 0);
         float block[2 * max_block_frames];
         for (int32_t pos = -600; pos < 3000; pos += 173) {
             for (float &v : block) v = 1.0f;
             s.take_position = pos;
             process_take(s, block, 1 + (pos & 255));
         }
-        open_take(s, 0, 0);
+        open_take(s, TakeOpen::close, 0);
     }
     return 0;
 }

@@ -60,7 +60,7 @@ void tear_down(MixerMachine &m) {
     // The offer is withdrawn and the machine list released.
     machine_list_withdraw(m);
     // Every take stops: open files are closed, recordings completed.
-    for (ChannelStrip &t : m.console.tracks) open_take(t, 0, 0);
+    for (ChannelStrip &t : m.console.tracks) open_take(t, TakeOpen::close, 0);
     // Every aux channel is disconnected, connected or not.
     for (AuxConnection &c : m.console.aux_connections) aux_disconnect(c);
     // The window object.

@@ -111,7 +111,7 @@ void apply_rec_mode(ConsoleState &console, HostPort &host, int t, int v) {
     strip.rec_mode = v;
     switch (v) {
     case rec_off:
-        open_take(strip, 0, 0);
+        open_take(strip, TakeOpen::close, 0);
         break;
     case rec_record:
         if (console.wave_dir_set.load(std::memory_order_acquire)) strip.pending_take_action = 2;
@@ -137,7 +137,7 @@ void run_pending_take_action(ConsoleState &console, HostPort &host, int t) {
     if (!console.transport_running || strip.pending_take_action == -1) return;
     int action = strip.pending_take_action;
     if (action == 2 && !console.wave_dir_set.load(std::memory_order_acquire)) request_directory(console, host, t);
-    open_take(strip, action, console.song_frames);
+    open_take(strip, static_cast<TakeOpen>(action), console.song_frames);
     // A take opened for playing follows the song from this very tick: the
     // position bookkeeping ran before it opened, and without this the first
     // block would play the take's first frames at whatever song position.

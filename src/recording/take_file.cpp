@@ -156,8 +156,8 @@ void write_marker_chunks(const int32_t *markers, int32_t count, uint8_t *out) {
     }
 }
 
-void open_take(ChannelStrip &strip, int mode, int32_t start) {
-    if (mode == strip.take_state) return;
+void open_take(ChannelStrip &strip, TakeOpen mode, int32_t start) {
+    if (static_cast<int32_t>(mode) == strip.take_state) return;
     if (strip.take_file) {
         if (strip.take_state == take_recording) finish_recording(strip);
         std::fclose(strip.take_file);
@@ -170,11 +170,11 @@ void open_take(ChannelStrip &strip, int mode, int32_t start) {
         strip.take_status.store(1, std::memory_order_relaxed);
         return;
     }
-    if (mode != 1 && mode != 2) return;
+    if (mode == TakeOpen::close) return;
     char path[path_bytes];
     int t = track_index(strip);
     bool have_path = t >= 0 && published_take_path(*console, t, path, sizeof path);
-    if (mode == 1) {
+    if (mode == TakeOpen::play) {
         std::FILE *file = have_path ? platform::file_open(path, "rb") : nullptr;
         if (!file) {
             strip.take_status.store(2, std::memory_order_relaxed);

@@ -35,10 +35,14 @@ constexpr int take_frame_bytes = 8; // left and right float
 constexpr int32_t max_take_frames =
     (INT32_MAX - take_header_bytes - (24 + 40 * max_markers)) / take_frame_bytes;
 
-// Mode 0 closes, 1 opens for playing, 2 opens for recording from song
-// frame `start`. Asking for the current mode does nothing. The outcome is
-// left in take_state and take_status.
-void open_take(ChannelStrip &strip, int mode, int32_t start);
+// What open_take makes of a track's take: closed, open for playing, or open
+// for recording; each names the take_state it leaves when it succeeds.
+enum class TakeOpen : int32_t { close = take_idle, play = take_playing, record = take_recording };
+
+// Closes the take (a recording is completed), or opens it for playing, or
+// for recording from song frame `start`. Asking for the state it is in
+// does nothing. The outcome is left in take_state and take_status.
+void open_take(ChannelStrip &strip, TakeOpen mode, int32_t start);
 
 // Appends n frames (interleaved stereo, sample units) to a recording take.
 void append_take_block(ChannelStrip &strip, const float *samples, int frames);

@@ -20,7 +20,7 @@ namespace {
 void record(TakeFixture &f, int frames, const std::vector<int> &markers = {}) {
     ChannelStrip &s = f.machine->console.tracks[0];
     s.rec_mode = rec_record;
-    open_take(s, 2, 1000);
+    open_take(s, TakeOpen::record, 1000);
     ASSERT_EQ(s.take_state, take_recording);
     float block[2 * max_block_frames];
     size_t next_marker = 0;
@@ -44,7 +44,7 @@ void record(TakeFixture &f, int frames, const std::vector<int> &markers = {}) {
         drop_marker(f.machine->console, 0);
         s.take_position = keep;
     }
-    open_take(s, 0, 0);
+    open_take(s, TakeOpen::close, 0);
 }
 
 TEST(TakeFile, HundredFramesWithoutMarkers) {
@@ -129,16 +129,16 @@ TEST(TakeFile, OpeningForPlayReadsLengthAndStart) {
     TakeFixture f;
     record(f, 100);
     ChannelStrip &s = f.machine->console.tracks[0];
-    open_take(s, 1, 0);
+    open_take(s, TakeOpen::play, 0);
     EXPECT_EQ(s.take_state, take_playing);
     EXPECT_EQ(s.take_status.load(), 3);
     EXPECT_EQ(s.take_length, 100);
     EXPECT_EQ(s.take_start, 1000);
     s.take_status.store(42);
-    open_take(s, 1, 0); // the mode it is in: nothing changes
+    open_take(s, TakeOpen::play, 0); // the mode it is in: nothing changes
     EXPECT_EQ(s.take_status.load(), 42);
     f.machine->console.wave_dir_set.store(false);
-    open_take(s, 0, 0);
+    open_take(s, TakeOpen::close, 0);
     EXPECT_EQ(s.take_state, take_idle);
     EXPECT_EQ(s.take_status.load(), 1);
 }
@@ -146,11 +146,11 @@ TEST(TakeFile, OpeningForPlayReadsLengthAndStart) {
 TEST(TakeFile, OpenFailuresLeaveTheTrackIdle) {
     TakeFixture f;
     ChannelStrip &s = f.machine->console.tracks[3];
-    open_take(s, 1, 0); // no file yet
+    open_take(s, TakeOpen::play, 0); // no file yet
     EXPECT_EQ(s.take_state, take_idle);
     EXPECT_EQ(s.take_status.load(), 2);
     f.use_directory(f.dir + "\\missing-folder");
-    open_take(s, 2, 0);
+    open_take(s, TakeOpen::record, 0);
     EXPECT_EQ(s.take_state, take_idle);
     EXPECT_EQ(s.take_status.load(), 4);
 }
@@ -187,7 +187,7 @@ TEST(TakeFile, DamagedTakesPlayWhatIsThere) {
         f.write_file(f.take_file(0), c.file);
         ChannelStrip &s = f.machine->console.tracks[0];
         s.rec_mode = rec_play;
-        open_take(s, 1, 0);
+        open_take(s, TakeOpen::play, 0);
         ASSERT_EQ(s.take_state, take_playing) << c.what;
         EXPECT_EQ(s.take_length, c.length) << c.what;
         EXPECT_EQ(s.take_start, 0) << c.what << ": no companion starts at 0";
@@ -205,7 +205,7 @@ TEST(TakeFile, ShortCompanionStartsAtZero) {
     f.write_file(f.take_file(0), handmade_take(4, 32));
     f.write_file(f.take_file(0) + ".start", {1, 2});
     ChannelStrip &s = f.machine->console.tracks[0];
-    open_take(s, 1, 0);
+    open_take(s, TakeOpen::play, 0);
     EXPECT_EQ(s.take_start, 0);
 }
 
@@ -217,7 +217,7 @@ TEST(TakeFile, ARecordingStopsAtTheLargestTake) {
     TakeFixture f;
     ChannelStrip &s = f.machine->console.tracks[0];
     s.rec_mode = rec_record;
-    open_take(s, 2, 0);
+    open_take(s, TakeOpen::record, 0);
     ASSERT_EQ(s.take_state, take_recording);
     s.take_position = max_take_frames - 10;
     float block[2 * 256];
@@ -228,7 +228,7 @@ TEST(TakeFile, ARecordingStopsAtTheLargestTake) {
     EXPECT_EQ(s.take_position, max_take_frames);
     for (int i = 0; i < max_markers; ++i) s.markers[i] = i;
     s.marker_count = max_markers;
-    open_take(s, 0, 0);
+    open_take(s, TakeOpen::close, 0);
     const std::string path = f.take_file(0);
     const uint64_t data = 8ull * uint64_t(max_take_frames);
     const uint64_t size = 44 + data + 24 + 40 * uint64_t(max_markers);
@@ -250,12 +250,12 @@ TEST(TakeFile, AFailingDiskStopsNothingAndTheSizesSayWhatWasWritten) {
     std::filesystem::create_symlink("/dev/full", f.take_file(0));
     ChannelStrip &s = f.machine->console.tracks[0];
     s.rec_mode = rec_record;
-    open_take(s, 2, 0);
+    open_take(s, TakeOpen::record, 0);
     ASSERT_EQ(s.take_state, take_recording);
     float block[2 * 256] = {};
     for (int i = 0; i < 10; ++i) process_take(s, block, 256);
     EXPECT_EQ(s.take_position, 0);
-    open_take(s, 0, 0);
+    open_take(s, TakeOpen::close, 0);
     EXPECT_EQ(s.take_state, take_idle);
 }
 #endif
@@ -273,7 +273,7 @@ TEST(TakeFile, BytesMatchTheStoredTakeInEveryBuild) {
     TakeFixture f;
     ChannelStrip &s = f.machine->console.tracks[0];
     s.rec_mode = rec_record;
-    open_take(s, 2, 4410);
+    open_take(s, TakeOpen::record, 4410);
     uint32_t x = 12345;
     float block[2 * 250];
     for (int b = 0; b < 12; ++b) {
@@ -284,7 +284,7 @@ TEST(TakeFile, BytesMatchTheStoredTakeInEveryBuild) {
         if (b == 3 || b == 7 || b == 8) drop_marker(f.machine->console, 0);
         process_take(s, block, 250);
     }
-    open_take(s, 0, 0);
+    open_take(s, TakeOpen::close, 0);
     std::vector<uint8_t> written = f.read_file(f.take_file(0));
     // CORVANE_WRITE_GOLDEN=1 stores a new reference (after a deliberate
     // change of the take format).
