@@ -49,7 +49,7 @@ ConsoleState::ConsoleState() {
         std::snprintf(s.name, sizeof s.name, "%d", t);
         s.output = 0;
         s.take_state = take_idle;
-        s.pending_take_action = 0;
+        s.pending_take_action = take_action_stop;
         s.take_status.store(0, std::memory_order_relaxed);
         s.latency_adjust.store(0, std::memory_order_relaxed);
         s.latency_in_ms.store(0, std::memory_order_relaxed);

@@ -36,6 +36,13 @@ enum DesignRequest : uint32_t { design_low = 1, design_mid = 2, design_high = 4 
 enum StripMode : int32_t { mode_normal = 0, mode_mute = 1, mode_solo = 2 };
 enum RecMode : int32_t { rec_off = 0, rec_record = 1, rec_play = 2, rec_play_mix = 3 };
 enum TakeState : int32_t { take_idle = 0, take_playing = 1, take_recording = 2 };
+// The record/play action a track waits to run until the transport runs.
+enum TakeAction : int32_t {
+    take_action_none = -1,
+    take_action_stop = 0,
+    take_action_play = 1,
+    take_action_record = 2,
+};
 
 struct ChannelStrip {
     ConsoleState *owner = nullptr; // the console state that holds the strip
@@ -73,7 +80,7 @@ struct ChannelStrip {
     std::atomic<int32_t> take_status{0};    // shown as the record info text
     int32_t markers[max_markers] = {};
     int32_t marker_count = 0;
-    int32_t pending_take_action = 0; // -1 none, 0 stop, 1 start playing, 2 start recording
+    TakeAction pending_take_action = take_action_stop;
     std::atomic<int32_t> low_freq{142};  // Hz
     std::atomic<int32_t> high_freq{5500}; // Hz
     std::atomic<int32_t> mid_width{40};  // tenths of an octave

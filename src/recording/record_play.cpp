@@ -114,12 +114,12 @@ void apply_rec_mode(ConsoleState &console, HostPort &host, int t, int v) {
         open_take(strip, TakeOpen::close, 0);
         break;
     case rec_record:
-        if (console.wave_dir_set.load(std::memory_order_acquire)) strip.pending_take_action = 2;
+        if (console.wave_dir_set.load(std::memory_order_acquire)) strip.pending_take_action = take_action_record;
         else request_directory(console, host, t);
         break;
     case rec_play:
     case rec_play_mix:
-        strip.pending_take_action = 1;
+        strip.pending_take_action = take_action_play;
         break;
     default:
         break;
@@ -134,15 +134,19 @@ void follow_song_position(ConsoleState &console, int t) {
 
 void run_pending_take_action(ConsoleState &console, HostPort &host, int t) {
     ChannelStrip &strip = console.tracks[t];
-    if (!console.transport_running || strip.pending_take_action == -1) return;
-    int action = strip.pending_take_action;
-    if (action == 2 && !console.wave_dir_set.load(std::memory_order_acquire)) request_directory(console, host, t);
-    open_take(strip, static_cast<TakeOpen>(action), console.song_frames);
+    const TakeAction action = strip.pending_take_action;
+    if (!console.transport_running || action == take_action_none) return;
+    if (action == take_action_record && !console.wave_dir_set.load(std::memory_order_acquire))
+        request_directory(console, host, t);
+    const TakeOpen mode = action == take_action_play     ? TakeOpen::play
+                          : action == take_action_record ? TakeOpen::record
+                                                         : TakeOpen::close;
+    open_take(strip, mode, console.song_frames);
     // A take opened for playing follows the song from this very tick: the
     // position bookkeeping ran before it opened, and without this the first
     // block would play the take's first frames at whatever song position.
     if (strip.take_state == take_playing) strip.take_position = wrapping_sub(console.song_frames, strip.take_start);
-    strip.pending_take_action = -1;
+    strip.pending_take_action = take_action_none;
 }
 
 void drop_marker(ConsoleState &console, int t) {

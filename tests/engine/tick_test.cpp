@@ -177,7 +177,8 @@ TEST(Tick, ARowOfNoValuesChangesNoStrip) {
     const auto tracks = bytes(m.console.tracks, sizeof m.console.tracks);
     const auto groups = bytes(m.console.groups, sizeof m.console.groups);
     const auto master = bytes(&m.console.master_level, sizeof m.console.master_level);
-    int32_t take_position[max_tracks], pending[max_tracks];
+    int32_t take_position[max_tracks];
+    TakeAction pending[max_tracks];
     for (int t = 0; t < max_tracks; ++t) {
         take_position[t] = m.console.tracks[t].take_position;
         pending[t] = m.console.tracks[t].pending_take_action;
