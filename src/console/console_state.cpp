@@ -41,7 +41,8 @@ ConsoleState::ConsoleState() {
     loop_length.store(16, std::memory_order_relaxed);
     loop_offset.store(0, std::memory_order_relaxed);
     deferred_count = 0;
-    transport_running = was_playing = last_tick = 0;
+    transport_running = was_playing = false;
+    last_tick = 0;
     // Track strips, named by their number from 0.
     for (int t = 0; t < max_tracks; ++t) {
         ChannelStrip &s = tracks[t];

@@ -38,7 +38,7 @@ struct ConsoleState {
     int32_t track_count = 0; // track strips in use, 2-64
     std::atomic<bool> wave_dir_set{false};
     uint8_t instance_id[16] = {};
-    int32_t defaults_filled = 0;
+    bool defaults_filled = false; // the first tick filled the blocks of tracks beyond the count
     uint8_t global_block[global_block_bytes] = {};
     uint8_t track_blocks[max_tracks * track_block_bytes] = {};
     ChannelStrip groups[group_count];
@@ -54,7 +54,7 @@ struct ConsoleState {
     bool aux_written[aux_channel_count] = {};
     AuxConnection aux_connections[aux_channel_count];
     ParamRamp master_level;
-    int32_t track_count_known = 0;
+    bool track_count_known = false; // set by the first set_track_count
     std::atomic<bool> punch_in{false};
     std::atomic<int32_t> loop_length{16}; // ticks, 1-1024 from the dialog
     std::atomic<int32_t> loop_offset{0};  // ticks
@@ -65,8 +65,8 @@ struct ConsoleState {
     std::atomic<uint32_t> deferred_marks[max_deferred] = {}; // per entry: lap and ready bit
     std::atomic<uint32_t> deferred_tail{0}; // next position to claim (producers)
     uint32_t deferred_head = 0;             // next position to send (tick only)
-    int32_t transport_running = 0;
-    int32_t was_playing = 0;
+    bool transport_running = false; // the transport runs during this tick
+    bool was_playing = false;       // the song played in the previous tick
     int32_t last_tick = 0;
 
     // Not in the saved layout: the song position of this tick in frames, and

@@ -157,9 +157,9 @@ void run_tick(ConsoleState &m, HostPort &host, WindowFeed *window, const TimingR
     }
 
     // 3. First tick: tracks beyond the count start from the defaults.
-    if (m.defaults_filled == 0) {
+    if (!m.defaults_filled) {
         for (int t = m.track_count < 0 ? 0 : m.track_count; t < max_tracks; ++t) fill_defaults(m, t);
-        ++m.defaults_filled;
+        m.defaults_filled = true;
     }
 
     // 4. Tracks, 5. groups.
@@ -188,7 +188,7 @@ int change_track_count(ConsoleState &m, HostPort &host, bool host_known, int cou
             for (int j = 0; j < track_parameter_count; ++j)
                 host.set_parameter(2, t, j, track_parameter_spec(j)->default_value);
     } else {
-        m.track_count_known = 1;
+        m.track_count_known = true;
     }
     m.track_count = n;
     return n;

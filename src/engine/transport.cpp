@@ -40,18 +40,18 @@ int32_t begin_tick_transport(ConsoleState &m, HostPort &host, const TimingRecord
     m.song_frames = frames_of(static_cast<int64_t>(pos) - 1, spt);
     if (playing) {
         if (m.was_playing && pos < m.last_tick) m.song_frames = frames_of(static_cast<int64_t>(m.last_tick) + 1, spt);
-        m.transport_running = 1;
-        m.was_playing = 1;
+        m.transport_running = true;
+        m.was_playing = true;
         m.last_tick = static_cast<int32_t>(static_cast<int64_t>(pos) - 1);
     } else {
-        m.transport_running = 0;
+        m.transport_running = false;
         if (m.was_playing) {
             // The tick after the stop still runs the transport once, at the
             // frame after the last played tick.
-            m.transport_running = 1;
+            m.transport_running = true;
             m.song_frames = frames_of(static_cast<int64_t>(m.last_tick) + 1, spt);
         }
-        m.was_playing = 0;
+        m.was_playing = false;
     }
     return pos;
 }

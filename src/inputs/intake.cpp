@@ -15,7 +15,7 @@ bool carries_signal(const float *samples, int values) {
 }
 
 void start_block(MultiInputState &s) {
-    s.new_block = 0;
+    s.new_block = false;
     s.intake_index = 0;
     for (int t = 0; t < s.track_slots; ++t) {
         s.written[t] = 0;

@@ -117,7 +117,7 @@ bool MultiInputMachine::work(float *samples, int frames, int mode) {
         MultiInputState *s = input_state;
         if (s) {
             if (s->new_block) forget_stale_inputs(*s);
-            s->new_block = 1;
+            s->new_block = true;
         }
         if (mode == 3 && samples)
             for (int i = 0; i < frames; ++i) samples[i] = 0.0f;
@@ -130,7 +130,7 @@ bool MultiInputMachine::work_stereo(float *, float *output, int frames, int mode
         MultiInputState *s = input_state;
         if (s) {
             if (s->new_block) forget_stale_inputs(*s);
-            s->new_block = 1;
+            s->new_block = true;
         }
         // The host's summed input in the buffer is not used: inputs arrive
         // separately through input_audio.

@@ -74,7 +74,7 @@ struct MultiInputState {
     float **input_ptrs = nullptr;   // per track: this block's input or null
     float **intake = nullptr;       // per track: 256 interleaved stereo frames
     uint8_t *written = nullptr;     // per track: the buffer holds this block's first input
-    int32_t new_block = 0;
+    bool new_block = false; // the next intake call starts a new block
     int32_t track_slots = 0;
     int32_t record_count = 0;
     int32_t intake_index = 0;
