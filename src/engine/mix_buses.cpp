@@ -29,7 +29,7 @@ void clear_group_out(ConsoleState &m, int g) {
 // The start of group g: its update, the group solo, clearing its outputs
 // when its bus is silent, and its mute fade.
 GroupStart start_group(Block &b, int g) {
-    ConsoleState &m = b.m;
+    ConsoleState &m = b.console;
     ChannelStrip &s = m.groups[g];
     update_strip(s, b.frames);
     if (m.group_solo != -1 && s.mode != mode_solo) m.group_bus_used[g] = false;
@@ -46,27 +46,28 @@ GroupStart start_group(Block &b, int g) {
 
 // Thru adds the raw bus to the master, whatever the group's fader.
 void group_thru(Block &b, int g, const GroupStart &start) {
-    const ChannelStrip &s = b.m.groups[g];
-    if (b.m.group_bus_used[g] && start.mode != mode_mute && s.mix == 2)
-        b.k.mix_into(&b.m.group_bus[g][0][0], b.output, b.frames, false);
+    const ChannelStrip &s = b.console.groups[g];
+    if (b.console.group_bus_used[g] && start.mode != mode_mute && s.mix == 2)
+        b.kernels.mix_into(&b.console.group_bus[g][0][0], b.output, b.frames, false);
 }
 
 // The rest after the EQ and fader: sends, group_out, meter and Mix, or the
 // silent group's clearing. `processed` is the group's block after them;
 // `send_source` the block its sends take, null when they ran already.
 void finish_group(Block &b, int g, const GroupStart &start, const float *send_source, const float *processed) {
-    ConsoleState &m = b.m;
+    ConsoleState &m = b.console;
     ChannelStrip &s = m.groups[g];
     const float *bus = &m.group_bus[g][0][0];
     if (!start.process) {
-        if (m.group_bus_used[g] && start.mode != mode_mute && s.aux_mode == 1) send_aux_with(b.k, m, s, bus, b.frames);
+        if (m.group_bus_used[g] && start.mode != mode_mute && s.aux_mode == 1)
+            send_aux_with(b.kernels, m, s, bus, b.frames);
         clear_group_out(m, g);
         if (b.meters.meters_on) b.feed(meter_group, g, 0);
         if (!s.filters_clear) clear_filters(s);
         return;
     }
     b.any_output = true;
-    if (send_source) send_aux_with(b.k, m, s, send_source, b.frames);
+    if (send_source) send_aux_with(b.kernels, m, s, send_source, b.frames);
     m.group_out_cleared[g] = false;
     float peak = 0.0f;
     for (int i = 0; i < b.frames; ++i) {
@@ -80,7 +81,7 @@ void finish_group(Block &b, int g, const GroupStart &start, const float *send_so
         peak = ar > peak ? ar : peak;
     }
     if (b.meters.measuring) b.feed(meter_group, g, meter_level(peak));
-    if (s.mix == 1) b.k.mix_into(processed, b.output, b.frames, false);
+    if (s.mix == 1) b.kernels.mix_into(processed, b.output, b.frames, false);
 }
 
 void reference_groups(Block &b) {
@@ -88,14 +89,14 @@ void reference_groups(Block &b) {
         const GroupStart start = start_group(b, g);
         if (!start.present) continue;
         group_thru(b, g, start);
-        ChannelStrip &s = b.m.groups[g];
-        float *bus = &b.m.group_bus[g][0][0];
+        ChannelStrip &s = b.console.groups[g];
+        float *bus = &b.console.group_bus[g][0][0];
         if (!start.process) {
             finish_group(b, g, start, nullptr, nullptr);
             continue;
         }
         const bool pre = s.aux_mode == 1;
-        if (pre) send_aux(b.m, s, bus, b.frames);
+        if (pre) send_aux(b.console, s, bus, b.frames);
         eq_and_fader(s, bus, b.frames);
         finish_group(b, g, start, pre ? nullptr : bus, bus);
     }
@@ -115,9 +116,9 @@ void group_lanes(Block &b, GroupScratch &scratch, const int *groups, int count) 
     for (int s = 0; s < 3; ++s) job.section_lanes[s] = 0;
     for (int i = 0; i < count; ++i) {
         const int g = groups[i];
-        const ChannelStrip &s = b.m.groups[g];
+        const ChannelStrip &s = b.console.groups[g];
         const FaderPlan p = plan_fader(s, b.frames);
-        job.input[i] = &b.m.group_bus[g][0][0];
+        job.input[i] = &b.console.group_bus[g][0][0];
         job.output[i] = scratch.out[g];
         for (int ch = 0; ch < 2; ++ch) {
             const int j = 2 * i + ch;
@@ -134,9 +135,9 @@ void group_lanes(Block &b, GroupScratch &scratch, const int *groups, int count) 
             job.fader[1][j] = ch == 0 ? p.left_step : p.right_step;
         }
     }
-    b.k.eq_and_fader_mono(job);
+    b.kernels.eq_and_fader_mono(job);
     for (int i = 0; i < count; ++i) {
-        ChannelStrip &s = b.m.groups[groups[i]];
+        ChannelStrip &s = b.console.groups[groups[i]];
         for (int sec = 0; sec < 3; ++sec) {
             if (!(job.section_lanes[sec] & (1u << (2 * i)))) continue;
             Biquad &q = strip_section(s, sec);
@@ -158,7 +159,7 @@ void fast_groups(Block &b) {
         starts[g] = start_group(b, g);
         if (starts[g].process) processed[count++] = g;
     }
-    const int per_batch = b.k.width / 2;
+    const int per_batch = b.kernels.width / 2;
     for (int first = 0; first < count; first += per_batch)
         group_lanes(b, scratch, processed + first, count - first < per_batch ? count - first : per_batch);
     for (int g = 0; g < group_count; ++g) {
@@ -168,8 +169,8 @@ void fast_groups(Block &b) {
             finish_group(b, g, starts[g], nullptr, nullptr);
             continue;
         }
-        const ChannelStrip &s = b.m.groups[g];
-        const float *bus = &b.m.group_bus[g][0][0];
+        const ChannelStrip &s = b.console.groups[g];
+        const float *bus = &b.console.group_bus[g][0][0];
         finish_group(b, g, starts[g], s.aux_mode == 1 ? bus : scratch.out[g], scratch.out[g]);
     }
 }
@@ -184,7 +185,7 @@ void run_groups(Block &b) {
 }
 
 void run_aux_channels(Block &b) {
-    ConsoleState &m = b.m;
+    ConsoleState &m = b.console;
     for (int i = 0; i < aux_channel_count; ++i) {
         // The bus library gets the block before it is scaled to +-1.0.
         if (b.host) b.host->aux_send(m.aux_connections[i], m.aux_written[i] ? m.aux_buffers[i] : nullptr, b.frames);
@@ -205,7 +206,7 @@ void run_aux_channels(Block &b) {
 // 0, or that no strip reached, is silence.
 bool run_master(Block &b) {
     const bool meters_on = b.meters.meters_on;
-    const ParamRamp &master = b.m.master_level;
+    const ParamRamp &master = b.console.master_level;
     const float c = static_cast<float>(master.current);
     const bool closed = c == 0.0f && static_cast<float>(master.block_start) == 0.0f;
     if (!b.any_output || closed) {

@@ -19,15 +19,15 @@ float *delay_readout_block();
 
 // One call of mix_block.
 struct Block {
-    ConsoleState &m;
+    ConsoleState &console;
     float *output;
     int frames;
     const MeterFeed &meters;
-    const lanes::Kernels &k; // the reference table selects the straightforward path
+    const lanes::Kernels &kernels; // the reference table selects the straightforward path
     bool any_output = false;
     HostPort *host = nullptr; // the aux bus
 
-    bool fast() const { return k.kind != MixKernel::reference; }
+    bool fast() const { return kernels.kind != MixKernel::reference; }
     void feed(int kind, int index, int level) const {
         if (meters.feed) meters.feed(meters.context, kind, index, level);
     }

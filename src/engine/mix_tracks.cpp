@@ -33,7 +33,7 @@ struct TrackStart {
 // While the transport runs, the recorder takes the raw input; playback may
 // replace it.
 float *record_and_play(Block &b, ChannelStrip &s, float *in) {
-    if (!b.m.transport_running) return in;
+    if (!b.console.transport_running) return in;
     float *silence = silence_block();
     const size_t bytes = sizeof(float) * 2 * static_cast<size_t>(b.frames);
     if (s.rec_mode == rec_record) {
@@ -60,7 +60,7 @@ float *record_and_play(Block &b, ChannelStrip &s, float *in) {
 // a block in the shared silence block is copied there. Null on the
 // reference path.
 TrackStart start_track(Block &b, int t, float *in, float *own) {
-    ChannelStrip &s = b.m.tracks[t];
+    ChannelStrip &s = b.console.tracks[t];
     const size_t bytes = sizeof(float) * 2 * static_cast<size_t>(b.frames);
     in = record_and_play(b, s, in);
     if (own && in == silence_block()) {
@@ -102,11 +102,11 @@ TrackStart start_track(Block &b, int t, float *in, float *own) {
 float *route_destination(Block &b, const ChannelStrip &s) {
     if (s.output < 1 || s.output > group_count) return b.output;
     const int g = s.output - 1;
-    if (!b.m.group_bus_used[g]) {
-        std::memset(b.m.group_bus[g], 0, sizeof b.m.group_bus[g]);
-        b.m.group_bus_used[g] = true;
+    if (!b.console.group_bus_used[g]) {
+        std::memset(b.console.group_bus[g], 0, sizeof b.console.group_bus[g]);
+        b.console.group_bus_used[g] = true;
     }
-    return &b.m.group_bus[g][0][0];
+    return &b.console.group_bus[g][0][0];
 }
 
 void feed_route_meter(Block &b, int t, const Peaks &p) {
@@ -115,8 +115,8 @@ void feed_route_meter(Block &b, int t, const Peaks &p) {
 
 // Adds a block into the track's destination, with its meter.
 void route(Block &b, int t, const float *block) {
-    float *destination = route_destination(b, b.m.tracks[t]);
-    feed_route_meter(b, t, b.k.mix_into(block, destination, b.frames, b.meters.measuring));
+    float *destination = route_destination(b, b.console.tracks[t]);
+    feed_route_meter(b, t, b.kernels.mix_into(block, destination, b.frames, b.meters.measuring));
 }
 
 // Sends, delay and routing of a started track. `send_source` is the block
@@ -124,17 +124,18 @@ void route(Block &b, int t, const float *block) {
 // a full track.
 void finish_track(Block &b, int t, Work work, const float *send_source, const float *out) {
     if (work == Work::skip) return;
-    ChannelStrip &s = b.m.tracks[t];
-    const int32_t d = track_delay(s) + b.m.delay_offset;
+    ChannelStrip &s = b.console.tracks[t];
+    const int32_t d = track_delay(s) + b.console.delay_offset;
     lanes::SendTap taps[4];
-    const int tap_count = send_source ? send_taps(b.m, s, b.frames, taps) : 0;
+    const int tap_count = send_source ? send_taps(b.console, s, b.frames, taps) : 0;
     if (work == Work::full && d == 0 && send_source == out) {
         // Post-fader sends and the route in one pass over the block.
         float *destination = route_destination(b, s);
-        feed_route_meter(b, t, b.k.route_and_send(out, destination, b.meters.measuring, taps, tap_count, b.frames));
+        feed_route_meter(b, t,
+                         b.kernels.route_and_send(out, destination, b.meters.measuring, taps, tap_count, b.frames));
         return;
     }
-    if (tap_count > 0) b.k.route_and_send(send_source, nullptr, false, taps, tap_count, b.frames);
+    if (tap_count > 0) b.kernels.route_and_send(send_source, nullptr, false, taps, tap_count, b.frames);
     if (work == Work::full) {
         if (d == 0) {
             route(b, t, out);
@@ -151,7 +152,7 @@ void finish_track(Block &b, int t, Work work, const float *send_source, const fl
     // What the delay line gives for this block.
     if (d != 0) {
         float *delayed = delay_readout_block();
-        if (delay_out(s, b.m.delay_offset, delayed, b.frames)) route(b, t, delayed);
+        if (delay_out(s, b.console.delay_offset, delayed, b.frames)) route(b, t, delayed);
     }
 }
 
@@ -159,8 +160,8 @@ bool track_runs(const ConsoleState &m, int t) { return m.track_solo == -1 || m.t
 
 void reference_tracks(Block &b, float *const *inputs, int count) {
     for (int t = 0; t < count; ++t) {
-        if (!track_runs(b.m, t)) continue;
-        ChannelStrip &s = b.m.tracks[t];
+        if (!track_runs(b.console, t)) continue;
+        ChannelStrip &s = b.console.tracks[t];
         const TrackStart start = start_track(b, t, inputs ? inputs[t] : nullptr, nullptr);
         if (start.work == Work::silent) {
             finish_track(b, t, start.work, nullptr, nullptr);
@@ -172,7 +173,7 @@ void reference_tracks(Block &b, float *const *inputs, int count) {
             continue;
         }
         const bool pre = s.aux_mode == 1;
-        if (pre) send_aux(b.m, s, start.block, b.frames);
+        if (pre) send_aux(b.console, s, start.block, b.frames);
         eq_and_fader(s, start.block, b.frames);
         finish_track(b, t, start.work, pre ? nullptr : start.block, start.block);
     }
@@ -206,7 +207,7 @@ void load_batch(Block &b, FastScratch &f, const int *tracks, int lanes) {
     job.gain_lanes = 0;
     for (int j = 0; j < lanes; ++j) {
         const int t = tracks[j];
-        ChannelStrip &s = b.m.tracks[t];
+        ChannelStrip &s = b.console.tracks[t];
         f.lane_of[t] = j;
         // A linear gain is applied on the way into the lanes. Distortion,
         // and a strip whose pre-fader sends take the gained block, run the
@@ -218,7 +219,7 @@ void load_batch(Block &b, FastScratch &f, const int *tracks, int lanes) {
             job.gain[0][j] = gain.start;
             job.gain[1][j] = gain.step;
         } else {
-            b.k.gain_stage(gain, f.starts[t].block, f.gained[j], b.frames);
+            b.kernels.gain_stage(gain, f.starts[t].block, f.gained[j], b.frames);
             job.input[j] = f.gained[j];
         }
         job.output[j] = f.out[j];
@@ -247,7 +248,7 @@ void load_batch(Block &b, FastScratch &f, const int *tracks, int lanes) {
 void store_batch(Block &b, FastScratch &f, const int *tracks, int lanes) {
     const lanes::LaneJob &job = f.job;
     for (int j = 0; j < lanes; ++j) {
-        ChannelStrip &s = b.m.tracks[tracks[j]];
+        ChannelStrip &s = b.console.tracks[tracks[j]];
         for (int sec = 0; sec < 3; ++sec) {
             if (!(job.section_lanes[sec] & (1u << j))) continue;
             Biquad &q = strip_section(s, sec);
@@ -262,7 +263,7 @@ void store_batch(Block &b, FastScratch &f, const int *tracks, int lanes) {
 
 void fast_finish(Block &b, FastScratch &f, int t) {
     const TrackStart &start = f.starts[t];
-    ChannelStrip &s = b.m.tracks[t];
+    ChannelStrip &s = b.console.tracks[t];
     switch (start.work) {
     case Work::skip:
         return;
@@ -270,7 +271,7 @@ void fast_finish(Block &b, FastScratch &f, int t) {
         finish_track(b, t, start.work, nullptr, nullptr);
         return;
     case Work::pre_send:
-        b.k.gain_stage(plan_gain(s, b.frames), start.block, f.pre_send, b.frames);
+        b.kernels.gain_stage(plan_gain(s, b.frames), start.block, f.pre_send, b.frames);
         finish_track(b, t, start.work, f.pre_send, nullptr);
         return;
     case Work::full: {
@@ -286,17 +287,17 @@ void fast_tracks(Block &b, float *const *inputs, int count) {
     int full = 0;
     for (int t = 0; t < count; ++t) {
         f.starts[t] = TrackStart{};
-        if (!track_runs(b.m, t)) continue;
+        if (!track_runs(b.console, t)) continue;
         f.starts[t] = start_track(b, t, inputs ? inputs[t] : nullptr, f.own[t]);
         if (f.starts[t].work == Work::full) f.batch[full++] = t;
     }
-    const int width = b.k.width;
+    const int width = b.kernels.width;
     int next = 0; // the next track to finish
     for (int first = 0; first < full; first += width) {
         const int lanes = full - first < width ? full - first : width;
         const int *tracks = f.batch + first;
         load_batch(b, f, tracks, lanes);
-        b.k.eq_and_fader(f.job);
+        b.kernels.eq_and_fader(f.job);
         store_batch(b, f, tracks, lanes);
         for (const int last = tracks[lanes - 1]; next <= last; ++next) fast_finish(b, f, next);
     }
@@ -326,7 +327,7 @@ int mute_fade(ChannelStrip &s, float *block, int frames) {
 }
 
 void run_tracks(Block &b, float *const *inputs) {
-    ConsoleState &m = b.m;
+    ConsoleState &m = b.console;
     const int count = m.track_count < 0 ? 0 : m.track_count > max_tracks ? max_tracks : m.track_count;
     // With meters on, tracks silenced by a solo show nothing and
     // lose their delayed tails, and groups silenced by a group solo show

@@ -57,20 +57,20 @@ Row group_row(ConsoleState &m, int g) { return Row{m.global_block, global_index(
 
 // The parameters tracks and groups share; their numbers are the same in the
 // track table and the group template (Level 0 ... EqHi 10).
-void apply_shared(ChannelStrip &s, const Row &row, int32_t spt) {
+void apply_shared(ChannelStrip &s, const Row &row, int32_t tick_frames) {
     int v;
-    if (row.get_limited(track_level, &v)) s.level.set_target(level_gain(v), spt);
-    if (row.get_limited(track_pan, &v)) s.pan.set_target(pan_position(v), spt);
+    if (row.get_limited(track_level, &v)) s.level.set_target(level_gain(v), tick_frames);
+    if (row.get_limited(track_pan, &v)) s.pan.set_target(pan_position(v), tick_frames);
     for (int k = 0; k < 4; ++k)
-        if (row.get_limited(track_aux1 + k, &v)) s.aux_send[k].set_target(aux_gain(v), spt);
+        if (row.get_limited(track_aux1 + k, &v)) s.aux_send[k].set_target(aux_gain(v), tick_frames);
     if (row.get_choice(track_aux_mode, &v)) s.aux_mode = v;
-    if (row.get_limited(track_eq_low, &v)) s.eq_low_gain.set_target(eq_step_gain(v), spt);
-    if (row.get_limited(track_eq_mid, &v)) s.eq_mid_gain.set_target(eq_step_gain(v), spt);
+    if (row.get_limited(track_eq_low, &v)) s.eq_low_gain.set_target(eq_step_gain(v), tick_frames);
+    if (row.get_limited(track_eq_mid, &v)) s.eq_mid_gain.set_target(eq_step_gain(v), tick_frames);
     if (row.get_limited(track_eq_mid_freq, &v)) {
-        s.eq_mid_freq.set_target(v, spt);
-        if (s.eq_mid_freq.current < 20.0) s.eq_mid_freq.set_target(20.0, spt);
+        s.eq_mid_freq.set_target(v, tick_frames);
+        if (s.eq_mid_freq.current < 20.0) s.eq_mid_freq.set_target(20.0, tick_frames);
     }
-    if (row.get_limited(track_eq_high, &v)) s.eq_high_gain.set_target(eq_step_gain(v), spt);
+    if (row.get_limited(track_eq_high, &v)) s.eq_high_gain.set_target(eq_step_gain(v), tick_frames);
 }
 
 // Mode with the solo bookkeeping of its strip kind (all 64 tracks, or the
@@ -96,13 +96,13 @@ void apply_mode(ChannelStrip *strips, int count, int index, int v, int32_t &solo
     s.mode = v;
 }
 
-void apply_track(ConsoleState &m, HostPort &host, int t, int32_t spt) {
+void apply_track(ConsoleState &m, HostPort &host, int t, int32_t tick_frames) {
     ChannelStrip &s = m.tracks[t];
     const Row row = track_row(m, t);
     int v;
-    if (row.get_limited(track_gain, &v)) s.gain.set_target(eq_step_gain(v), spt);
-    if (row.get_limited(track_distortion, &v)) s.distortion.set_target(distortion_amount(v), spt);
-    apply_shared(s, row, spt);
+    if (row.get_limited(track_gain, &v)) s.gain.set_target(eq_step_gain(v), tick_frames);
+    if (row.get_limited(track_distortion, &v)) s.distortion.set_target(distortion_amount(v), tick_frames);
+    apply_shared(s, row, tick_frames);
     if (row.get_choice(track_mode, &v)) apply_mode(m.tracks, max_tracks, t, v, m.track_solo);
     if (row.get_choice(track_rec_mode, &v)) apply_rec_mode(m, host, t, v);
     follow_song_position(m, t);
@@ -111,11 +111,11 @@ void apply_track(ConsoleState &m, HostPort &host, int t, int32_t spt) {
     if (row.get(track_marker, &v) && v == 1) drop_marker(m, t);
 }
 
-void apply_group(ConsoleState &m, int g, int32_t spt) {
+void apply_group(ConsoleState &m, int g, int32_t tick_frames) {
     ChannelStrip &s = m.groups[g - 1];
     const Row row = group_row(m, g);
     int v;
-    apply_shared(s, row, spt);
+    apply_shared(s, row, tick_frames);
     if (row.get_choice(group_mix, &v)) s.mix = v;
     if (row.get_choice(group_mode, &v)) apply_mode(m.groups, group_count, g - 1, v, m.group_solo);
 }
@@ -147,13 +147,13 @@ int64_t loop_phase(int64_t position, int64_t length) { return ((position % lengt
 void run_tick(ConsoleState &m, HostPort &host, WindowFeed *window, const TimingRecord *timing) {
     // 1. Transport and song_frames.
     const int32_t pos = begin_tick_transport(m, host, timing);
-    const int32_t spt = samples_per_tick();
+    const int32_t tick_frames = samples_per_tick();
 
     // 2. Master.
     {
         const ParameterSpec &d = *global_parameter_spec(global_master);
         int v = read_packed_value(m.global_block, global_value_offset(global_master), d);
-        if (v != d.no_value) m.master_level.set_target(master_gain(v > d.maximum ? d.maximum : v), spt);
+        if (v != d.no_value) m.master_level.set_target(master_gain(v > d.maximum ? d.maximum : v), tick_frames);
     }
 
     // 3. First tick: tracks beyond the count start from the defaults.
@@ -164,8 +164,8 @@ void run_tick(ConsoleState &m, HostPort &host, WindowFeed *window, const TimingR
 
     // 4. Tracks, 5. groups.
     const int tracks_in_use = m.track_count < 0 ? 0 : m.track_count > max_tracks ? max_tracks : m.track_count;
-    for (int t = 0; t < tracks_in_use; ++t) apply_track(m, host, t, spt);
-    for (int g = 1; g <= group_count; ++g) apply_group(m, g, spt);
+    for (int t = 0; t < tracks_in_use; ++t) apply_track(m, host, t, tick_frames);
+    for (int g = 1; g <= group_count; ++g) apply_group(m, g, tick_frames);
 
     // 6. The window mirrors the values (and sends MIDI feedback).
     if (window) window->sync_from_engine();

@@ -19,11 +19,11 @@ int32_t begin_tick_transport(ConsoleState &m, HostPort &host, const TimingRecord
     //    that writes negative numbers gets 0 (ramps then jump).
     if (timing) {
         int32_t rate = timing->sample_rate;
-        int32_t spt = timing->samples_per_tick;
+        int32_t tick_frames = timing->samples_per_tick;
         process_timing().sample_rate.store(rate > 0 ? rate : 0, std::memory_order_relaxed);
-        process_timing().samples_per_tick.store(spt > 0 ? spt : 0, std::memory_order_relaxed);
+        process_timing().samples_per_tick.store(tick_frames > 0 ? tick_frames : 0, std::memory_order_relaxed);
     }
-    const int32_t spt = samples_per_tick();
+    const int32_t tick_frames = samples_per_tick();
     const bool playing = host.transport_playing();
 
     // The machine's own count, used when the host has no position query.
@@ -37,9 +37,10 @@ int32_t begin_tick_transport(ConsoleState &m, HostPort &host, const TimingRecord
     if (!host.song_position(&pos)) pos = m.own_tick_count;
 
     // 3.-5. The frame position and the transport flags.
-    m.song_frames = frames_of(static_cast<int64_t>(pos) - 1, spt);
+    m.song_frames = frames_of(static_cast<int64_t>(pos) - 1, tick_frames);
     if (playing) {
-        if (m.was_playing && pos < m.last_tick) m.song_frames = frames_of(static_cast<int64_t>(m.last_tick) + 1, spt);
+        if (m.was_playing && pos < m.last_tick)
+            m.song_frames = frames_of(static_cast<int64_t>(m.last_tick) + 1, tick_frames);
         m.transport_running = true;
         m.was_playing = true;
         m.last_tick = static_cast<int32_t>(static_cast<int64_t>(pos) - 1);
@@ -49,7 +50,7 @@ int32_t begin_tick_transport(ConsoleState &m, HostPort &host, const TimingRecord
             // The tick after the stop still runs the transport once, at the
             // frame after the last played tick.
             m.transport_running = true;
-            m.song_frames = frames_of(static_cast<int64_t>(m.last_tick) + 1, spt);
+            m.song_frames = frames_of(static_cast<int64_t>(m.last_tick) + 1, tick_frames);
         }
         m.was_playing = false;
     }

@@ -162,8 +162,8 @@ const char *record_info_text(const ChannelStrip &strip, bool is_group, char *buf
     case 1: return "No directory set";
     case 2: return "Failed to open recordfile (play)";
     case 3: {
-        int32_t spt = samples_per_tick();
-        double per_tick = spt > 0 ? spt : 1;
+        int32_t tick_frames = samples_per_tick();
+        double per_tick = tick_frames > 0 ? tick_frames : 1;
         std::snprintf(buffer, bytes, "Playing: length: %1.1f ticks\r\nStart: %1.1f ticks", strip.take_length / per_tick,
                       strip.take_start / per_tick);
         return buffer;
