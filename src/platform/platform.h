@@ -4,15 +4,15 @@
 // after what the caller needs. Two implementations exist: platform/win32
 // (real Win32 calls, built only for Windows) and platform/posix (stand-ins:
 // a registry kept in memory or in a text file, message boxes and file
-// dialogs answered from a script, see posix/ui_script.h).
+// dialogs answered from a script, see posix/stand_ins.h).
 //
 // Paths are built by the system with backslashes ("%s\track%d.wav"); the
 // posix layer turns '\' into '/' whenever it touches the file system.
 // Nothing else converts paths.
 //
 // Threads: every call may be made from any thread unless noted. None of them
-// is called on the audio thread except file_* (take files) and the lock-free
-// ones (none allocate there).
+// is called on the audio thread except file_open (take files) and post_task,
+// which neither allocates nor locks.
 #pragma once
 
 #include <cstddef>
@@ -153,11 +153,12 @@ void sleep_ms(unsigned milliseconds);
 using Task = void (*)(void *argument);
 
 // Runs `task(argument)` later on the user-interface thread, after the caller
-// has returned to its message loop. Windows: a hidden window and a posted
-// message; posix: a queue that run_posted_tasks() drains.
+// has returned to its message loop. Both platforms keep the tasks in one
+// bounded lock-free ring (task_queue.h); Windows also wakes the task thread
+// with a message to a hidden window, natively run_posted_tasks() drains the
+// ring. May be called from the audio thread: it neither allocates nor
+// locks; it fails (false) when too many tasks are waiting.
 bool post_task(Task task, void *argument);
-// May be called from the audio thread: it neither allocates nor locks; it
-// fails (false) when too many tasks are waiting.
 // Runs every posted task (posix stand-in of the message loop; on Windows it
 // dispatches pending messages of this thread). Returns how many ran.
 int run_posted_tasks();

@@ -1,8 +1,8 @@
 // The mix's fast path: several strips in the lanes of SIMD registers, and
 // the per-strip block operations vectorised over frames. Every kernel does
 // per sample exactly the operations of the straightforward forms in
-// strip_dsp.cpp and mix_parts.cpp, in the same order and precision, so the
-// output keeps every bit (tests compare them).
+// strip_dsp.cpp and reference_kernels.cpp, in the same order and precision,
+// so the output keeps every bit (tests compare them).
 //
 // Kernels exist for SSE2 (4 lanes; the baseline of both builds), AVX2 (8)
 // and AVX-512F (16); mix_kernel_table picks the table, best_mix_kernel the
@@ -34,11 +34,6 @@ namespace lanes {
 
 constexpr int max_width = 16;
 
-// One batch of up to `width` strips for the EQ sections and the fader. The
-// caller fills the inputs, coefficients, states, fader figures and section
-// masks; the kernel writes the outputs and the states after the block (for
-// every lane, active sections or not: the caller copies back only the
-// sections that ran).
 // One aux pair fed from a block: left[i] += block[2i] * g and
 // right[i] += block[2i+1] * g with g = start + i * step.
 struct SendTap {
@@ -47,6 +42,11 @@ struct SendTap {
     float start, step;
 };
 
+// One batch of up to `width` strips for the EQ sections and the fader. The
+// caller fills the inputs, coefficients, states, fader figures and section
+// masks; the kernel writes the outputs and the states after the block (for
+// every lane, active sections or not: the caller copies back only the
+// sections that ran).
 struct alignas(64) LaneJob {
     int32_t lanes = 0;  // strips in use, 1 to width
     int32_t frames = 0; // 1 to 256
@@ -85,7 +85,8 @@ struct Kernels {
     Peaks (*mix_into)(const float *source, float *destination, int frames, bool measure);
 };
 
-// The straightforward scalar forms (strip_dsp.cpp's and reference_kernels.cpp's).
+// The straightforward scalar forms (strip_dsp.cpp's and
+// reference_kernels.cpp's).
 const Kernels &reference_kernels();
 const Kernels &sse2_kernels();
 const Kernels &avx2_kernels();

@@ -15,8 +15,8 @@
 // of interleaved stereo to a left and a right vector).
 //
 // Every per-sample formula below is the one of the scalar forms
-// (strip_dsp.cpp, mix_parts.cpp, atan_single.h), operand for operand. The
-// EQ sections and the fader follow in lanes_eq_impl.h.
+// (strip_dsp.cpp, reference_kernels.cpp, atan_single.h), operand for
+// operand. The EQ sections and the fader follow in lanes_eq_impl.h.
 
 using F = V::F;
 using D = V::D;
