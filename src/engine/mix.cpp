@@ -46,7 +46,8 @@ bool mix_block(ConsoleState &m, HostPort *host, float *const *input_ptrs, float 
     }
     mix_detail::Block b{m, output, n, meters, mix_kernel_table(kernel)};
     b.host = host;
-    // 4.-5. Solo meters and the tracks; 6. groups; 7. aux channels; 8. master.
+    // The tracks (with the meters a solo silences), the groups, the aux
+    // channels and the master.
     mix_detail::run_tracks(b, input_ptrs);
     mix_detail::run_groups(b);
     mix_detail::run_aux_channels(b);

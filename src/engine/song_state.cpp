@@ -181,16 +181,17 @@ bool read_bindings(SongReader &r, ConsoleState &m) {
     return true;
 }
 
+// Items 1-13 in their order (the layout in song_state.h).
 void read_saved_state(SongReader &r, ConsoleState &m, HostPort &host) {
-    read_wave_directory(r, m, host);                           // 9
-    read_aux_connections(r, m, host);                          // 10
-    for (ChannelStrip &t : m.tracks) read_track_record(r, t);  // 11
-    for (ChannelStrip &g : m.groups) read_group_record(r, g);  // 12
-    m.punch_in.store(r.u8() != 0, relaxed);                    // 13
+    read_wave_directory(r, m, host);                          // the wave directory
+    read_aux_connections(r, m, host);                         // the aux channel ids
+    for (ChannelStrip &t : m.tracks) read_track_record(r, t); // the track records
+    for (ChannelStrip &g : m.groups) read_group_record(r, g); // the group records
+    m.punch_in.store(r.u8() != 0, relaxed);                   // punch-in and its loop
     m.loop_length.store(limit_to(limits::loop_length, r.i32()), relaxed);
     m.loop_offset.store(limit_to(limits::loop_offset, r.i32()), relaxed);
-    if (!read_bindings(r, m)) return;
-    r.raw(m.instance_id, sizeof m.instance_id);                // 14
+    if (!read_bindings(r, m)) return; // the bindings and their MIDI channel
+    r.raw(m.instance_id, sizeof m.instance_id);
 }
 
 } // namespace

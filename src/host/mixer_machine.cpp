@@ -32,7 +32,8 @@ MixerMachine::~MixerMachine() = default;
 
 // ---- machine interface -----------------------------------------------------
 
-// 0: flags 1 also frees the memory (the host's scalar deleting destructor).
+// Slot 0: flags 1 also frees the memory (the host's scalar deleting
+// destructor).
 void *MixerMachine::destroy(unsigned flags) {
     guarded([&] { tear_down(*this); });
     if (flags & 1) {
@@ -42,13 +43,13 @@ void *MixerMachine::destroy(unsigned flags) {
     return this;
 }
 
-// 1: the base reads the saved input list, then calls load_state (24).
+// Slot 1: the base reads the saved input list, then calls load_state (24).
 void MixerMachine::init(DataInput *input) { MultiInputMachine::init(input); }
 
-// 2: the row the host wrote into the value blocks.
+// Slot 2: the row the host wrote into the value blocks.
 void MixerMachine::tick() { guarded([&] { run_tick(console, host_port, window_feed(), timing); }); }
 
-// 3, 4: the base hands the per-track intake to process_mono or
+// Slots 3, 4: the base hands the per-track intake to process_mono or
 // process_stereo (22, 23).
 bool MixerMachine::work(float *samples, int frames, int mode) {
     return MultiInputMachine::work(samples, frames, mode);
@@ -57,13 +58,13 @@ bool MixerMachine::work_stereo(float *input, float *output, int frames, int mode
     return MultiInputMachine::work_stereo(input, output, frames, mode);
 }
 
-// 6: the base writes the input list, then calls save_state (25).
+// Slot 6: the base writes the input list, then calls save_state (25).
 void MixerMachine::save(DataOutput *output) { MultiInputMachine::save(output); }
 
-// 8: the command menu.
+// Slot 8: the command menu.
 void MixerMachine::command(int index) { guarded([&] { run_command(*this, index); }); }
 
-// 9: the tracks in use; the window and the base's intake follow.
+// Slot 9: the tracks in use; the window and the base's intake follow.
 void MixerMachine::set_track_count(int count) {
     guarded([&] {
         const int n = change_track_count(console, host_port, host_machine != nullptr, count);
@@ -72,8 +73,8 @@ void MixerMachine::set_track_count(int count) {
     });
 }
 
-// 14: one buffer for every machine: the host asks from its user-interface
-// thread only, one call at a time.
+// Slot 14: one buffer for every machine: the host asks from its
+// user-interface thread only, one call at a time.
 const char *MixerMachine::describe_value(int parameter, int value) {
     return guarded<const char *>(nullptr, [&]() -> const char * {
         static char shared_text[value_text_bytes];
@@ -83,27 +84,27 @@ const char *MixerMachine::describe_value(int parameter, int value) {
 
 // ---- derived operations of the multi-input base ------------------------------
 
-ExtendedInterface *MixerMachine::extension_object() { return &extension; } // 19
-void *MixerMachine::module_handle() { return library_module(); }           // 20
-void MixerMachine::derived_slot_21(int) {}                                 // 21
+ExtendedInterface *MixerMachine::extension_object() { return &extension; } // slot 19
+void *MixerMachine::module_handle() { return library_module(); }           // slot 20
+void MixerMachine::derived_slot_21(int) {}                                 // slot 21
 
-// 22: the console always declares a stereo output, so the host never asks
-// for a mono block.
+// Slot 22: the console always declares a stereo output, so the host never
+// asks for a mono block.
 bool MixerMachine::process_mono(float **, float *, int, int) { return false; }
 
-// 23: the mix, with the widest kernel this processor runs.
+// Slot 23: the mix, with the widest kernel this processor runs.
 bool MixerMachine::process_stereo(float **input_ptrs, float *output, int frames, int) {
     static const MixKernel kernel = best_mix_kernel();
     return mix_block(console, &host_port, input_ptrs, output, frames, meter_feed(window_feed()), kernel);
 }
 
-// 24, 25: the console's own song state, after the input list.
+// Slots 24, 25: the console's own song state, after the input list.
 void MixerMachine::load_state(DataInput *input) { complete_setup(*this, input); }
 void MixerMachine::save_state(DataOutput *output) {
     if (output) write_song_state(console, *output);
 }
 
-// 26-29: inputs and the tracks they feed.
+// Slots 26-29: inputs and the tracks they feed.
 void MixerMachine::track_name(int track, char *destination) { copy_track_name(console, track, destination); }
 bool MixerMachine::place_new_input(MachineHandle) { return false; }
 void MixerMachine::input_removed(MachineHandle) {}
@@ -113,7 +114,7 @@ void MixerMachine::track_inputs_changed(int track) {
     if (WindowFeed *w = window_feed()) w->track_inputs_changed(feeding > 1);
 }
 
-// 30: the mixer window, when the console has one.
+// Slot 30: the mixer window, when the console has one.
 bool MixerMachine::open_window() {
     if (window_unavailable || !window) return false;
     open_mixer_window(*window);
@@ -122,31 +123,31 @@ bool MixerMachine::open_window() {
 
 // ---- extended interface ------------------------------------------------------
 
-void MixerExtension::add_input(const char *name, bool stereo) { // 3
+void MixerExtension::add_input(const char *name, bool stereo) { // slot 3
     guarded([&] {
         if (machine_back) connect_input(*machine_back, name, stereo);
     });
 }
 
-void MixerExtension::delete_input(const char *name) { // 4
+void MixerExtension::delete_input(const char *name) { // slot 4
     guarded([&] {
         if (machine_back) disconnect_input(*machine_back, name);
     });
 }
 
-void MixerExtension::rename_input(const char *old_name, const char *new_name) { // 5
+void MixerExtension::rename_input(const char *old_name, const char *new_name) { // slot 5
     guarded([&] {
         if (machine_back) rename_connected_input(*machine_back, old_name, new_name);
     });
 }
 
-void MixerExtension::input_audio(const float *samples, int frames, float amplitude) { // 6
+void MixerExtension::input_audio(const float *samples, int frames, float amplitude) { // slot 6
     guarded([&] {
         if (machine_back) take_input_audio(machine_back->input_state, samples, frames, amplitude);
     });
 }
 
-void MixerExtension::on_midi_control(int controller, int channel, int value) { // 7
+void MixerExtension::on_midi_control(int controller, int channel, int value) { // slot 7
     guarded([&] {
         if (!machine_back) return;
         MixerMachine &m = *machine_back;
@@ -154,7 +155,7 @@ void MixerExtension::on_midi_control(int controller, int channel, int value) { /
     });
 }
 
-void MixerExtension::set_input_channels(const char *name, bool stereo) { // 8
+void MixerExtension::set_input_channels(const char *name, bool stereo) { // slot 8
     guarded([&] {
         if (machine_back) set_connected_input_channels(*machine_back, name, stereo);
     });
