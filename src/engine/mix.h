@@ -48,8 +48,6 @@ void delay_in(ChannelStrip &strip, const float *block, int frames);
 // value is not zero (bit pattern).
 bool delay_out(const ChannelStrip &strip, int32_t delay_offset, float *destination, int frames);
 
-// Adds the strip's aux sends of one block to the machine's aux buffers.
-void send_aux(ConsoleState &console, const ChannelStrip &strip, const float *block, int frames);
 // The gain ramp of aux k (0-3) across a block: frame i gets start + i * step
 // (pre-fader: the send gain; post-fader: send gain times level, multiplied
 // in double; the ends are held as floats, the step is their difference

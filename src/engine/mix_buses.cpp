@@ -3,8 +3,8 @@
 // Groups: each bus gets its mute fade, then Thru (the raw bus to the
 // master), then, when it carries signal and its fader is up, EQ and fader,
 // sends, its group_out blocks (scaled to +-1.0) and Mix (the processed bus
-// to the master). The fast path runs the EQ and fader of all processed
-// groups together in SIMD lanes, then finishes the groups in order.
+// to the master). The EQ and fader of all processed groups run together in
+// the kernel table's mono lanes, then the groups finish in order.
 #include "engine/mix_internal.h"
 
 #include <cmath>
@@ -84,24 +84,6 @@ void finish_group(Block &b, int g, const GroupStart &start, const float *send_so
     if (s.mix == 1) b.kernels.mix_into(processed, b.output, b.frames, false);
 }
 
-void reference_groups(Block &b) {
-    for (int g = 0; g < group_count; ++g) {
-        const GroupStart start = start_group(b, g);
-        if (!start.present) continue;
-        group_thru(b, g, start);
-        ChannelStrip &s = b.console.groups[g];
-        float *bus = &b.console.group_bus[g][0][0];
-        if (!start.process) {
-            finish_group(b, g, start, nullptr, nullptr);
-            continue;
-        }
-        const bool pre = s.aux_mode == 1;
-        if (pre) send_aux(b.console, s, bus, b.frames);
-        eq_and_fader(s, bus, b.frames);
-        finish_group(b, g, start, pre ? nullptr : bus, bus);
-    }
-}
-
 struct GroupScratch {
     alignas(64) float out[group_count][max_block_frames * 2];
     lanes::LaneJob job;
@@ -177,12 +159,7 @@ void fast_groups(Block &b) {
 
 } // namespace
 
-void run_groups(Block &b) {
-    if (b.fast())
-        fast_groups(b);
-    else
-        reference_groups(b);
-}
+void run_groups(Block &b) { fast_groups(b); }
 
 void run_aux_channels(Block &b) {
     ConsoleState &m = b.console;

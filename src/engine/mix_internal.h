@@ -23,11 +23,10 @@ struct Block {
     float *output;
     int frames;
     const MeterFeed &meters;
-    const lanes::Kernels &kernels; // the reference table selects the straightforward path
+    const lanes::Kernels &kernels; // the scalar table or a SIMD kernel's
     bool any_output = false;
     HostPort *host = nullptr; // the aux bus
 
-    bool fast() const { return kernels.kind != MixKernel::reference; }
     void feed(int kind, int index, int level) const {
         if (meters.feed) meters.feed(meters.context, kind, index, level);
     }

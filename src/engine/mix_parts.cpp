@@ -61,10 +61,6 @@ SendPlan plan_send(const ChannelStrip &strip, int k, int frames) {
     return p;
 }
 
-void send_aux(ConsoleState &console, const ChannelStrip &strip, const float *block, int frames) {
-    mix_detail::send_aux_with(lanes::reference_kernels(), console, strip, block, frames);
-}
-
 namespace {
 
 // log10 of a positive finite number, in double precision with a relative

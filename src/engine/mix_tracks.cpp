@@ -1,13 +1,12 @@
 // The tracks of one block: solo, record and play, mute fades, the silence
 // and tail rules, the strip DSP, sends, delay and routing.
 //
-// Two paths give the same bits. The reference path runs each track from
-// start to end in turn, in place, with the straightforward stage loops. The
-// fast path first settles every track's start (recording, fades, which work
+// The block first settles every track's start (recording, fades, which work
 // it needs), then runs the gain stage per track and the EQ and fader of
-// consecutive processed tracks together in SIMD lanes, and finally sends and
-// routes each track in track order, so every bus and aux channel receives
-// its additions in the same order as on the reference path.
+// consecutive processed tracks together in the lanes of the chosen kernel
+// table (the scalar table's lanes are the straightforward loops), and
+// finally sends and routes each track in track order, so every bus and aux
+// channel receives its additions in the order of the tracks.
 #include "engine/mix_internal.h"
 
 #include "recording/record_play.h"
@@ -55,15 +54,14 @@ float *record_and_play(Block &b, ChannelStrip &s, float *in) {
 }
 
 // The start of one track, up to the choice of its work: recording and
-// playback, the mute fade, the silence and tail rules. `own` is a private
-// block for the fast path, which keeps a block until later tracks have run:
-// a block in the shared silence block is copied there. Null on the
-// reference path.
+// playback, the mute fade, the silence and tail rules. `own` is the track's
+// private block, which keeps a block until later tracks have run: a block in
+// the shared silence block is copied there.
 TrackStart start_track(Block &b, int t, float *in, float *own) {
     ChannelStrip &s = b.console.tracks[t];
     const size_t bytes = sizeof(float) * 2 * static_cast<size_t>(b.frames);
     in = record_and_play(b, s, in);
-    if (own && in == silence_block()) {
+    if (in == silence_block()) {
         std::memcpy(own, in, bytes);
         in = own;
     }
@@ -81,7 +79,7 @@ TrackStart start_track(Block &b, int t, float *in, float *own) {
         }
         // The filters still ring: they run on silence until the tail is below
         // one sample unit.
-        in = own ? own : silence_block();
+        in = own;
         std::memset(in, 0, bytes);
     } else {
         s.was_active = true;
@@ -158,28 +156,7 @@ void finish_track(Block &b, int t, Work work, const float *send_source, const fl
 
 bool track_runs(const ConsoleState &m, int t) { return m.track_solo == -1 || m.tracks[t].mode == mode_solo; }
 
-void reference_tracks(Block &b, float *const *inputs, int count) {
-    for (int t = 0; t < count; ++t) {
-        if (!track_runs(b.console, t)) continue;
-        ChannelStrip &s = b.console.tracks[t];
-        const TrackStart start = start_track(b, t, inputs ? inputs[t] : nullptr, nullptr);
-        if (start.work == Work::silent) {
-            finish_track(b, t, start.work, nullptr, nullptr);
-            continue;
-        }
-        gain_stage(s, start.block, b.frames);
-        if (start.work == Work::pre_send) {
-            finish_track(b, t, start.work, start.block, nullptr);
-            continue;
-        }
-        const bool pre = s.aux_mode == 1;
-        if (pre) send_aux(b.console, s, start.block, b.frames);
-        eq_and_fader(s, start.block, b.frames);
-        finish_track(b, t, start.work, pre ? nullptr : start.block, start.block);
-    }
-}
-
-// Work areas of the fast path (one block is processed at a time).
+// Work areas of the tracks' lanes (one block is processed at a time).
 struct FastScratch {
     alignas(64) float own[max_tracks][max_block_frames * 2];            // private input copies
     alignas(64) float gained[lanes::max_width][max_block_frames * 2]; // after the gain stage
@@ -349,10 +326,7 @@ void run_tracks(Block &b, float *const *inputs) {
         for (int g = 0; g < group_count; ++g)
             if (m.groups[g].mode != mode_solo) b.feed(meter_group, g, 0);
     // The tracks a solo does not silence.
-    if (b.fast())
-        fast_tracks(b, inputs, count);
-    else
-        reference_tracks(b, inputs, count);
+    fast_tracks(b, inputs, count);
 }
 
 } // namespace corvane::mix_detail
