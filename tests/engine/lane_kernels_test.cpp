@@ -94,16 +94,37 @@ void check_kernel(const lanes::Kernels &k, int pattern, int frames, int lanes) {
     }
 }
 
-TEST(LaneKernels, EveryMixOfSectionsAndShortBlocksKeepEveryBit) {
-    for (MixKernel kind : {MixKernel::sse2, MixKernel::avx2, MixKernel::avx512}) {
-        if (!mix_kernel_available(kind)) continue;
-        const lanes::Kernels &k = mix_kernel_table(kind);
-        SCOPED_TRACE("kernel width " + std::to_string(k.width));
-        for (int pattern = 0; pattern < 27; ++pattern)
-            for (int frames : {1, 2, 3, 4, 5, 9, 256})
-                for (int lanes : {1, k.width}) check_kernel(k, pattern, frames, lanes);
+const char *kernel_name(MixKernel k) {
+    switch (k) {
+    case MixKernel::reference: return "scalar";
+    case MixKernel::sse2: return "sse2";
+    case MixKernel::avx2: return "avx2";
+    case MixKernel::avx512: return "avx512";
     }
+    return "?";
 }
+
+// One instance per kernel table, the scalar one included; a kernel the
+// processor cannot run shows as skipped.
+class LaneKernels : public ::testing::TestWithParam<MixKernel> {
+protected:
+    void SetUp() override {
+        if (!mix_kernel_available(GetParam()))
+            GTEST_SKIP() << "the " << kernel_name(GetParam()) << " kernels: not available on this processor";
+    }
+};
+
+TEST_P(LaneKernels, EveryMixOfSectionsAndShortBlocksKeepEveryBit) {
+    const lanes::Kernels &k = mix_kernel_table(GetParam());
+    ASSERT_EQ(k.kind, GetParam());
+    for (int pattern = 0; pattern < 27; ++pattern)
+        for (int frames : {1, 2, 3, 4, 5, 9, 256})
+            for (int lanes : {1, k.width}) check_kernel(k, pattern, frames, lanes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, LaneKernels,
+                         ::testing::Values(MixKernel::reference, MixKernel::sse2, MixKernel::avx2, MixKernel::avx512),
+                         [](const ::testing::TestParamInfo<MixKernel> &info) { return kernel_name(info.param); });
 
 } // namespace
 } // namespace corvane

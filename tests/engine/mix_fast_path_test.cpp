@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
-
-#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,13 +17,6 @@ namespace corvane {
 namespace {
 
 using test::MixScene;
-
-std::vector<MixKernel> fast_kernels() {
-    std::vector<MixKernel> k;
-    for (MixKernel c : {MixKernel::sse2, MixKernel::avx2, MixKernel::avx512})
-        if (mix_kernel_available(c)) k.push_back(c);
-    return k;
-}
 
 std::string kernel_name(MixKernel k) {
     switch (k) {
@@ -94,39 +85,33 @@ void compare_scene(bool distortion, MixKernel kernel, int blocks, int frames, fl
     expect_same_machine(reference.machine->console, fast.machine->console);
 }
 
-TEST(MixFastPath, SceneAKeepsEveryBit) {
-    ASSERT_FALSE(fast_kernels().empty());
-    std::string names;
-    for (MixKernel k : fast_kernels()) names += " " + kernel_name(k);
-    std::printf("kernels this processor runs:%s\n", names.c_str());
-    for (MixKernel k : fast_kernels()) {
-        SCOPED_TRACE(kernel_name(k));
-        compare_scene(false, k, 120, 256);
+// One instance per SIMD kernel; a kernel the processor cannot run shows as
+// skipped.
+class MixFastPath : public ::testing::TestWithParam<MixKernel> {
+protected:
+    void SetUp() override {
+        if (!mix_kernel_available(GetParam()))
+            GTEST_SKIP() << "the " << kernel_name(GetParam()) << " kernels: not available on this processor";
     }
-}
+};
 
-TEST(MixFastPath, SceneBWithDistortionKeepsEveryBit) {
-    for (MixKernel k : fast_kernels()) {
-        SCOPED_TRACE(kernel_name(k));
-        compare_scene(true, k, 40, 256);
-    }
-}
+TEST_P(MixFastPath, SceneAKeepsEveryBit) { compare_scene(false, GetParam(), 120, 256); }
+
+TEST_P(MixFastPath, SceneBWithDistortionKeepsEveryBit) { compare_scene(true, GetParam(), 40, 256); }
 
 // Offsets a song may hold past the dialog's range, up to the largest float.
-TEST(MixFastPath, AnyFiniteDistortionOffsetKeepsEveryBit) {
-    for (MixKernel k : fast_kernels())
-        for (float offset : {-250000.0f, 1e12f, std::numeric_limits<float>::max()}) {
-            SCOPED_TRACE(kernel_name(k) + " offset " + std::to_string(offset));
-            compare_scene(true, k, 8, 256, offset);
-        }
+TEST_P(MixFastPath, AnyFiniteDistortionOffsetKeepsEveryBit) {
+    for (float offset : {-250000.0f, 1e12f, std::numeric_limits<float>::max()}) {
+        SCOPED_TRACE("offset " + std::to_string(offset));
+        compare_scene(true, GetParam(), 8, 256, offset);
+    }
 }
 
-TEST(MixFastPath, BlockLengthsThatAreNotMultiplesOfTheLanes) {
-    for (MixKernel k : fast_kernels())
-        for (int frames : {1, 2, 3, 4, 37, 100, 255}) {
-            SCOPED_TRACE(kernel_name(k) + " frames " + std::to_string(frames));
-            compare_scene(true, k, 12, frames);
-        }
+TEST_P(MixFastPath, BlockLengthsThatAreNotMultiplesOfTheLanes) {
+    for (int frames : {1, 2, 3, 4, 37, 100, 255}) {
+        SCOPED_TRACE("frames " + std::to_string(frames));
+        compare_scene(true, GetParam(), 12, frames);
+    }
 }
 
 // A scene that visits every path of the mix: some tracks without input,
@@ -191,48 +176,49 @@ void reshuffle(MixerMachine &m, Busy &r, bool first) {
         if (g.mode == mode_solo) m.console.group_solo = 1;
 }
 
-TEST(MixFastPath, EveryPathOfTheMixKeepsEveryBit) {
+TEST_P(MixFastPath, EveryPathOfTheMixKeepsEveryBit) {
     const int frames_cycle[] = {256, 256, 100, 37, 256, 1, 200, 256};
-    for (MixKernel k : fast_kernels()) {
-        SCOPED_TRACE(kernel_name(k));
-        MixScene reference(false, 61);
-        MixScene fast(false, 61);
-        Busy ra, rb;
-        test::MeterLog meters_ref, meters_fast;
-        std::vector<float> out_ref(2 * max_block_frames), out_fast(2 * max_block_frames);
-        for (int i = 0; i < 160; ++i) {
-            if (i % 4 == 0) {
-                reshuffle(*reference.machine, ra, i == 0);
-                reshuffle(*fast.machine, rb, i == 0);
-            }
-            const int frames = frames_cycle[i % 8];
-            reference.fill_inputs(frames);
-            fast.fill_inputs(frames);
-            // Negative zeros: a skipped section must pass them unchanged.
-            for (int t = 0; t < reference.machine->console.track_count; t += 3)
-                for (int v = t % 5; v < 2 * frames; v += 7)
-                    reference.pointers[t][v] = fast.pointers[t][v] = -0.0f;
-            // Some tracks get no input in this block.
-            float *in_ref[max_tracks], *in_fast[max_tracks];
-            for (int t = 0; t < max_tracks; ++t) {
-                const bool none = (t * 7 + i / 3) % 5 == 0;
-                in_ref[t] = none ? nullptr : reference.pointers[t];
-                in_fast[t] = none ? nullptr : fast.pointers[t];
-            }
-            const bool r = mix_block(reference.machine->console, nullptr, in_ref, out_ref.data(), frames,
-                                     meters_ref.sink(true, i % 2 == 0), MixKernel::reference);
-            const bool f =
-                mix_block(fast.machine->console, nullptr, in_fast, out_fast.data(), frames, meters_fast.sink(true, i % 2 == 0), k);
-            ASSERT_EQ(r, f) << "block " << i;
-        for (int v = 0; v < 2 * frames; ++v) ASSERT_TRUE(std::isfinite(out_ref[v])) << "block " << i << " value " << v;
-            ASSERT_TRUE(same_bits(out_ref.data(), out_fast.data(), sizeof(float) * 2 * frames)) << "block " << i;
-            ASSERT_EQ(meters_ref.calls, meters_fast.calls) << "block " << i;
-            ASSERT_TRUE(same_bits(meters_ref.tracks, meters_fast.tracks, sizeof meters_ref.tracks)) << "block " << i;
-            expect_same_machine(reference.machine->console, fast.machine->console);
-            if (testing::Test::HasFailure()) FAIL() << "machine state differs after block " << i;
+    const MixKernel k = GetParam();
+    MixScene reference(false, 61);
+    MixScene fast(false, 61);
+    Busy ra, rb;
+    test::MeterLog meters_ref, meters_fast;
+    std::vector<float> out_ref(2 * max_block_frames), out_fast(2 * max_block_frames);
+    for (int i = 0; i < 160; ++i) {
+        if (i % 4 == 0) {
+            reshuffle(*reference.machine, ra, i == 0);
+            reshuffle(*fast.machine, rb, i == 0);
         }
+        const int frames = frames_cycle[i % 8];
+        reference.fill_inputs(frames);
+        fast.fill_inputs(frames);
+        // Negative zeros: a skipped section must pass them unchanged.
+        for (int t = 0; t < reference.machine->console.track_count; t += 3)
+            for (int v = t % 5; v < 2 * frames; v += 7)
+                reference.pointers[t][v] = fast.pointers[t][v] = -0.0f;
+        // Some tracks get no input in this block.
+        float *in_ref[max_tracks], *in_fast[max_tracks];
+        for (int t = 0; t < max_tracks; ++t) {
+            const bool none = (t * 7 + i / 3) % 5 == 0;
+            in_ref[t] = none ? nullptr : reference.pointers[t];
+            in_fast[t] = none ? nullptr : fast.pointers[t];
+        }
+        const bool r = mix_block(reference.machine->console, nullptr, in_ref, out_ref.data(), frames,
+                                 meters_ref.sink(true, i % 2 == 0), MixKernel::reference);
+        const bool f = mix_block(fast.machine->console, nullptr, in_fast, out_fast.data(), frames,
+                                 meters_fast.sink(true, i % 2 == 0), k);
+        ASSERT_EQ(r, f) << "block " << i;
+        for (int v = 0; v < 2 * frames; ++v) ASSERT_TRUE(std::isfinite(out_ref[v])) << "block " << i << " value " << v;
+        ASSERT_TRUE(same_bits(out_ref.data(), out_fast.data(), sizeof(float) * 2 * frames)) << "block " << i;
+        ASSERT_EQ(meters_ref.calls, meters_fast.calls) << "block " << i;
+        ASSERT_TRUE(same_bits(meters_ref.tracks, meters_fast.tracks, sizeof meters_ref.tracks)) << "block " << i;
+        expect_same_machine(reference.machine->console, fast.machine->console);
+        if (testing::Test::HasFailure()) FAIL() << "machine state differs after block " << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, MixFastPath, ::testing::Values(MixKernel::sse2, MixKernel::avx2, MixKernel::avx512),
+                         [](const ::testing::TestParamInfo<MixKernel> &info) { return kernel_name(info.param); });
 
 } // namespace
 } // namespace corvane
