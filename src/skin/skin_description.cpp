@@ -55,6 +55,18 @@ int32_t lookup_control_id(const std::string &name) {
     return -1;
 }
 
+bool control_fits(const std::string &object_type, int32_t id) {
+    if (id == control_dock || id == control_vu)
+        return true;
+    if (object_type == "track")
+        return id >= 0 && id <= 15;
+    if (object_type == "globaltrack")
+        return id >= 0 && id <= 12;
+    if (object_type == "mastertrack")
+        return id == 0 || id == control_vu_right;
+    return false;
+}
+
 const SkinGraphic *graphic_at(const SkinDescription &skin, int32_t position) {
     if (position < 0 || size_t(position) >= skin.graphics.size()) return nullptr;
     return &skin.graphics[size_t(position)];

@@ -90,6 +90,13 @@ extern const size_t control_id_count;
 // The id of a control name ("tlevel" 0, "glevel" 0, "vu" 257, ...), or -1.
 int32_t lookup_control_id(const std::string &name);
 
+// Whether a strip of this object type ("track", "globaltrack",
+// "mastertrack") has a control with this id: tracks 0-15, groups 0-12, the
+// master 0; all three the dock button and the meter, the master also the
+// right meter. The loader ignores controls that do not fit their strip, so
+// that a track-only id on a group never addresses another parameter.
+bool control_fits(const std::string &object_type, int32_t id);
+
 constexpr int32_t no_graphic = -1;
 
 struct ControlBinding {

@@ -148,11 +148,11 @@ private:
         for (int32_t i = 0; i < node.child_count; ++i) {
             std::optional<ConfigNode> control = child(node, i);
             if (!control || name(*control) != "control") continue;
-            read_control(*control, *object, has_label);
+            read_control(*control, *object, type, has_label);
         }
     }
 
-    void read_control(const ConfigNode &node, SkinObject &object, bool has_label) {
+    void read_control(const ConfigNode &node, SkinObject &object, const std::string &type, bool has_label) {
         std::string control_name = get(node, "name");
         if (control_name == "name") {
             if (!has_label) return;
@@ -171,7 +171,7 @@ private:
         std::string y = get(node, "y");
         if (!present(control_name) || !present(gfx) || !present(x) || !present(y)) return;
         int32_t id = lookup_control_id(control_name);
-        if (id < 0) return;
+        if (id < 0 || !control_fits(type, id)) return;
 
         ControlBinding binding;
         binding.id = id;

@@ -274,6 +274,31 @@ TEST_F(SkinFixture, NumbersAndAbsentValues) {
     EXPECT_TRUE(log.messages.empty());
 }
 
+TEST_F(SkinFixture, ControlsThatDoNotBelongToTheirStripAreIgnored) {
+    // Ids depend on the name only; a group or the master taking a track-only
+    // id would address another parameter (group c = 13 is the next group's
+    // Level), so such controls are dropped, without a message.
+    std::unique_ptr<SkinDescription> skin = load(R"((s
+      (gfx name=k type=knob (img src=k0.tga) (img src=k1.tga))
+      (object type=track width=10 (control name=tdist gfx=k x=1 y=1) (control name=vuright gfx=k x=1 y=1)
+                                  (control name=gmode gfx=k x=1 y=1))
+      (object type=globaltrack width=10 (control name=toutput gfx=k x=1 y=1) (control name=gmode gfx=k x=1 y=1)
+                                        (control name=vu gfx=k x=1 y=1) (control name=tgain gfx=missing x=1 y=1))
+      (object type=mastertrack width=10 (control name=tpan gfx=k x=1 y=1) (control name=mlevel gfx=k x=1 y=1)
+                                        (control name=dock gfx=k x=1 y=1) (control name=vuright gfx=k x=1 y=1))))",
+                                                 standard_images());
+    ASSERT_TRUE(skin);
+    auto ids = [](const SkinObject &o) {
+        std::vector<int32_t> out;
+        for (const ControlBinding &b : o.controls) out.push_back(b.id);
+        return out;
+    };
+    EXPECT_EQ(ids(skin->track), (std::vector<int32_t>{15, 12}));
+    EXPECT_EQ(ids(skin->globaltrack), (std::vector<int32_t>{12, control_vu}));
+    EXPECT_EQ(ids(skin->mastertrack), (std::vector<int32_t>{0, control_dock, control_vu_right}));
+    EXPECT_TRUE(log.messages.empty());
+}
+
 TEST_F(SkinFixture, AtMostTenPartsAreHeld) {
     std::string cfg = "(s (parts width=5";
     for (int i = 0; i < 14; ++i) cfg += " (part height=10)";

@@ -110,6 +110,17 @@ std::string graphic_fault(const SkinGraphic &g)
     return "";
 }
 
+// Which graphics a control draws with: the dock button a button, the
+// meters a meter, the parameter controls a knob, a slider or a button.
+bool kind_suits(GraphicKind kind, int32_t id)
+{
+    if (id == control_dock)
+        return kind == GraphicKind::button;
+    if (id == control_vu || id == control_vu_right)
+        return kind == GraphicKind::vumeter;
+    return kind == GraphicKind::knob || kind == GraphicKind::slider || kind == GraphicKind::button;
+}
+
 class Checker {
 public:
     explicit Checker(const std::string &path) : path_(path) {}
@@ -230,6 +241,9 @@ private:
                         " lacks name, gfx, x or y and is ignored");
             else if (lookup_control_id(c.name) < 0)
                 problem("control " + c.object + "/" + c.name + " is not a known control name and is ignored");
+            else if (!control_fits(c.object, lookup_control_id(c.name)))
+                problem("control " + c.object + "/" + c.name + " is not a control of a " + c.object +
+                        " strip and is ignored");
         }
     }
 
@@ -327,6 +341,9 @@ private:
             if (g && g->kind == GraphicKind::button && c.id < control_dock)
                 row += format(" value %d", int(c.value));
             line(row);
+            if (g && !kind_suits(g->kind, c.id))
+                problem(format("control %s %s draws nothing: a %s graphic does not suit it", type,
+                               control_name(c.id, type[0]), graphic_kind_name(g->kind)));
         }
     }
 
