@@ -1,6 +1,6 @@
 # zlib and libpng, linked for real in both builds; corvane-host's
 # libraries (CLI11, libsndfile, libebur128) in both builds too.
-#  native: Debian's zlib1g-dev and libpng-dev
+#  native: Debian's zlib1g-dev and libpng-dev (and libfreetype-dev for text)
 #  win32:  zlib from libz-mingw-w64-dev (static), libpng cross-built from
 #          Debian's libpng1.6 source package by scripts/build-libpng-mingw.sh
 #          into the build tree (build/win32/deps).
@@ -79,6 +79,9 @@ else()
   target_link_libraries(corvane_ebur128 INTERFACE PkgConfig::EBUR128)
   add_library(corvane_cli11 INTERFACE)
   target_link_libraries(corvane_cli11 INTERFACE CLI11::CLI11)
+  # FreeType renders the window's text natively (Debian's libfreetype-dev,
+  # with the DejaVu fonts of fonts-dejavu-core).
+  find_package(Freetype REQUIRED)
   if(CORVANE_TESTS)
     find_package(GTest REQUIRED)
   endif()

@@ -2,8 +2,9 @@
 # Installs what the builds and tests need on Debian 12, with apt-get (root).
 #   scripts/install-deps.sh [native] [fuzz] [win32]     (no argument: all)
 #  native  compilers, CMake, GoogleTest, Google Benchmark, zlib, libpng,
-#          libsndfile, libebur128, CLI11 (the native machine, corvane-host,
-#          tests, benchmarks)
+#          libsndfile, libebur128, CLI11, FreeType and the DejaVu fonts (the
+#          window's text), pixman (the blend benchmark's yardstick) (the
+#          native machine, corvane-host, tests, benchmarks)
 #  fuzz    clang with libFuzzer and lld
 #  win32   the mingw-w64 i686 cross compilers, the mingw zlib, dpkg-dev (the
 #          libpng, libsndfile and libebur128 source packages), CLI11 (header
@@ -21,7 +22,8 @@ for group in "${groups[@]}"; do
   case "$group" in
   native)
     packages+=(build-essential cmake pkg-config libgtest-dev googletest libbenchmark-dev
-               zlib1g-dev libpng-dev libsndfile1-dev libebur128-dev libcli11-dev)
+               zlib1g-dev libpng-dev libsndfile1-dev libebur128-dev libcli11-dev
+               libfreetype-dev fonts-dejavu-core libpixman-1-dev)
     ;;
   fuzz)
     packages+=(clang lld libclang-rt-14-dev)
