@@ -1,0 +1,121 @@
+// The engine's feed: parameter values mirrored each tick (with MIDI
+// feedback for bound controls), meter levels each block, names after
+// changes, binding marks after a song load or a bind.
+#include "window/mixer_window.h"
+
+#include <cstring>
+
+#include "window/midi_feedback.h"
+
+namespace corvane {
+namespace {
+
+int32_t read_slot(const uint8_t *block, const ControlSlotSpec &spec, int32_t offset) {
+    const uint8_t *p = block + spec.block_offset + offset;
+    return spec.word ? int32_t(p[0]) | int32_t(p[1]) << 8 : int32_t(p[0]);
+}
+
+} // namespace
+
+void MixerWindow::send_feedback(StripKind kind, int32_t slot, int32_t value, int32_t controller, int32_t channel) {
+    const int32_t data = midi_feedback_data(kind, slot, strip(kind, 0).maximum[slot], value);
+    if (data < 0)
+        return;
+    const uint32_t status = 0xb0u + uint32_t(channel & 15);
+    const uint32_t number = uint32_t(controller - 1) & 0x7f;
+    // Device 0: the host's first MIDI output.
+    host.midi_out(0, status | number << 8 | uint32_t(data) << 16);
+}
+
+bool MixerWindow::sync_strip(StripKind kind, int32_t index, const uint8_t *block, int32_t channel) {
+    StripView &v = strip(kind, index);
+    const int32_t slots = control_slot_count(kind);
+    const int32_t offset = kind == StripKind::group ? group_block_stride * index : 0;
+    uint32_t changed = 0;
+    for (int32_t c = 0; c < slots; ++c) {
+        const ControlSlotSpec &spec = *control_slot(kind, c);
+        const int32_t value = read_slot(block, spec, offset);
+        if (value == (spec.word ? 65535 : 255))
+            continue; // no value this tick
+        const int32_t controller = v.controller[c].load(std::memory_order_relaxed);
+        if (controller != 0)
+            send_feedback(kind, c, value, controller, channel);
+        // The value goes in before its flag, so a pass that takes the flag
+        // paints the new value.
+        if (value != v.value[c].load(std::memory_order_relaxed)) {
+            v.value[c].store(value, std::memory_order_relaxed);
+            changed |= 1u << c;
+        }
+    }
+    if (changed)
+        dirty(kind, index).fetch_or(changed, std::memory_order_release);
+    return changed != 0;
+}
+
+void MixerWindow::sync_from_engine() {
+    const int32_t channel = host.midi_channel();
+    bool changed = false;
+    if (const uint8_t *global = host.global_values()) {
+        changed = sync_strip(StripKind::master, 0, global, channel) || changed;
+        for (int32_t g = 0; g < window_groups; ++g)
+            changed = sync_strip(StripKind::group, g, global, channel) || changed;
+    }
+    // The first call mirrors every track, so tracks added later show their
+    // values at once.
+    const int32_t n = synced_once ? tracks_in_use() : window_tracks;
+    synced_once = true;
+    for (int32_t t = 0; t < n; ++t)
+        if (const uint8_t *block = host.track_values(t))
+            changed = sync_strip(StripKind::track, t, block, channel) || changed;
+    // Only a change asks for a controls pass: a request every tick would keep
+    // the refresh thread from its meters.
+    if (changed)
+        redraw_request.fetch_or(redraw_controls, std::memory_order_release);
+}
+
+void MixerWindow::feed_meter(int32_t kind, int32_t index, int32_t level) {
+    if (busy.load(std::memory_order_acquire) > 0)
+        return;
+    MeterChannel *m = nullptr;
+    if (kind == 0 && index >= 0 && index < 2)
+        m = &master.meters[index];
+    else if (kind == 1 && index >= 0 && index < window_groups)
+        m = &groups[index].meters[0];
+    else if (kind == 2 && index >= 0 && index < window_tracks)
+        m = &tracks[index].meters[0];
+    if (!m)
+        return;
+    level = level < 0 ? 0 : level > 32768 ? 32768 : level;
+    if (level > m->interval_max.load(std::memory_order_relaxed) || m->fresh.load(std::memory_order_relaxed) == 0) {
+        m->level.store(level, std::memory_order_relaxed);
+        m->interval_max.store(level, std::memory_order_relaxed);
+        m->fresh.store(1, std::memory_order_relaxed);
+    }
+}
+
+void MixerWindow::refresh_names() {
+    platform::LockGuard hold(lock);
+    char name[strip_name_length + 1];
+    auto copy = [&](int32_t kind, int32_t index, char *to) {
+        std::memset(name, 0, sizeof name);
+        host.strip_name(kind, index, name);
+        name[strip_name_length] = 0; // longer names are cut to 19 characters
+        std::memcpy(to, name, sizeof name);
+    };
+    for (int32_t g = 0; g < window_groups; ++g)
+        copy(1, g, groups[g].name);
+    for (int32_t t = 0; t < window_tracks; ++t)
+        copy(2, t, tracks[t].name);
+}
+
+void MixerWindow::mirror_binding(StripKind kind, int32_t index, int32_t slot, int32_t controller) {
+    const int32_t strips = kind == StripKind::track ? window_tracks : kind == StripKind::group ? window_groups : 1;
+    if (index < 0 || index >= strips || slot < 0 || slot >= control_slot_count(kind))
+        return;
+    strip(kind, index).controller[slot].store(controller < 0 ? 0 : controller > 128 ? 128 : controller,
+                                              std::memory_order_relaxed);
+    dirty(kind, index).fetch_or(1u << slot, std::memory_order_release);
+    redraw_request.fetch_or(redraw_controls, std::memory_order_release);
+}
+
+} // namespace corvane

@@ -1,0 +1,154 @@
+// Level meters: drawing a meter into the back buffer and copying it to the
+// screen, peak hold, and the periodic two-pass meter refresh. With the
+// window lock held; the audio thread writes level, interval_max and fresh
+// meanwhile (atomics), which the next refresh catches up with.
+#include "window/mixer_window.h"
+
+#include <cmath>
+
+#include "window/render_internal.h"
+
+namespace corvane {
+
+int32_t meter_rows(int32_t level, int32_t height) {
+    if (height <= 0)
+        return 0;
+    const int64_t h = height;
+    const int64_t l = level < 0 ? 0 : level > 32768 ? 32768 : level;
+    const int64_t rows = (l + (32768 / h) / 2) * h / 32768;
+    return int32_t(rows > h ? h : rows);
+}
+
+void MixerWindow::copy_to_screen(const Rect &rect) {
+    if (shell_ && !rect.empty())
+        shell_->copy_to_screen(rect);
+}
+
+void MixerWindow::draw_meter(StripKind kind, int32_t index, int32_t channel, const ControlBinding &control,
+                             int32_t x, int32_t y, const DrawClip &clip) {
+    StripView &view = strip(kind, index);
+    MeterChannel &m = view.meters[channel];
+    if (!m.fresh.load(std::memory_order_relaxed) && !full_redraw)
+        return;
+    const SkinGraphic &g = skin.graphics[size_t(control.graphic)];
+    const SkinImage &unlit = g.frames[0], &lit = g.frames[1];
+    const int32_t height = unlit.height;
+    int64_t width = unlit.width;
+    if (!view.docked && int64_t(scroll_right) - x < width)
+        width = int64_t(scroll_right) - x;
+    if (width <= 0)
+        return;
+    const int32_t w = int32_t(width);
+    const Rect meter{x, y, x + w, y + height};
+    if (meter_pass == MeterPass::to_screen) {
+        copy_to_screen(intersect(meter, intersect(clip_rect(clip), Rect{0, 0, client_width, client_height})));
+        m.fresh.store(0, std::memory_order_relaxed);
+        return;
+    }
+    m.drawn = m.interval_max.exchange(0, std::memory_order_relaxed);
+    const int32_t rows = meter_rows(m.level.load(std::memory_order_relaxed), height);
+    const int32_t mark = meter_rows(m.peak, height);
+    blit(back_buffer, x, y, w, height, unlit, 0, 0, BlitMode::copy, clip);
+    blit(back_buffer, x, y + height - rows, w, rows, lit, 0, height - rows, BlitMode::blend, clip);
+    blit(back_buffer, x, y + height - mark, w, skin.vupeakheight, lit, 0, height - mark, BlitMode::blend, clip);
+    draw_overlays(intersect(meter, clip_rect(clip)));
+    if (meter_pass == MeterPass::back_buffer)
+        invalidate(meter, clip);
+}
+
+void MixerWindow::peak_hold(MeterChannel &m) {
+    const int32_t highest = m.interval_max.load(std::memory_order_relaxed);
+    if (highest > m.peak) {
+        m.peak = highest;
+        m.peak_age = 0;
+    }
+    if (vu_mode.load(std::memory_order_relaxed) == int32_t(VuMode::normal))
+        ++m.peak_age;
+    // Nothing falls for 29 refreshes, then 256 level units growing with the
+    // cube of the age (1/30 as a double).
+    const double age = m.peak_age * 0.03333333333333333;
+    const double next = double(m.peak) - std::floor(age * age * age) * 256.0;
+    if (next < 0) {
+        m.peak = 0;
+        m.peak_age = 0;
+        m.shown = meter_force_redraw;
+        m.fresh.store(1, std::memory_order_relaxed);
+    } else {
+        m.peak = int32_t(next);
+        if (m.peak > 0) {
+            m.shown = meter_force_redraw;
+            m.fresh.store(1, std::memory_order_relaxed);
+        }
+    }
+}
+
+void MixerWindow::draw_meters_of(StripKind kind, int32_t index, const DrawClip &clip) {
+    StripView &v = strip(kind, index);
+    draw_controls(kind, index, v.x, 0, control_vu, clip, false);
+    if (kind == StripKind::master)
+        draw_controls(kind, index, v.x, 0, control_vu_right, clip, false);
+}
+
+void MixerWindow::refresh_meters(const DrawClip &clip) {
+    if (busy.load(std::memory_order_acquire) > 0)
+        return;
+    platform::LockGuard hold(lock);
+    meter_pass = MeterPass::refresh;
+    DrawClip inner = draw_clip(Rect{skin.parts_width, 0, scroll_right, client_height}, clip.no_invalidate);
+    intersect_clip(inner, clip);
+    const int32_t n = tracks_in_use();
+
+    peak_hold(master.meters[0]);
+    peak_hold(master.meters[1]);
+    for (StripView &g : groups)
+        peak_hold(g.meters[0]);
+    for (int32_t t = 0; t < n; ++t)
+        peak_hold(tracks[t].meters[0]);
+
+    auto unchanged = [](StripKind kind, StripView &v) {
+        bool same = v.meters[0].interval_max.load(std::memory_order_relaxed) == v.meters[0].shown;
+        if (kind == StripKind::master)
+            same = same && v.meters[1].interval_max.load(std::memory_order_relaxed) == v.meters[1].shown;
+        return same;
+    };
+    auto draw_pass = [&](StripKind kind, int32_t index) {
+        StripView &v = strip(kind, index);
+        if (unchanged(kind, v)) {
+            v.meters[0].fresh.store(0, std::memory_order_relaxed);
+            if (kind == StripKind::master)
+                v.meters[1].fresh.store(0, std::memory_order_relaxed);
+        } else {
+            draw_meters_of(kind, index, v.docked ? clip : inner);
+        }
+    };
+    draw_pass(StripKind::master, 0);
+    for (int32_t g = 0; g < window_groups; ++g)
+        draw_pass(StripKind::group, g);
+    for (int32_t t = 0; t < n; ++t)
+        draw_pass(StripKind::track, t);
+
+    draw_overlays(clip_rect(clip));
+    if (drag_mode.load(std::memory_order_relaxed) == int32_t(DragMode::control) || tooltip_visible)
+        draw_tooltip(tooltip_text);
+
+    meter_pass = MeterPass::to_screen;
+    auto copy_pass = [&](StripKind kind, int32_t index) {
+        StripView &v = strip(kind, index);
+        bool differs = v.meters[0].drawn != v.meters[0].shown;
+        if (kind == StripKind::master)
+            differs = differs || v.meters[1].drawn != v.meters[1].shown;
+        if (!differs)
+            return;
+        v.meters[0].shown = v.meters[0].drawn;
+        v.meters[1].shown = v.meters[1].drawn;
+        draw_meters_of(kind, index, v.docked ? clip : inner);
+    };
+    copy_pass(StripKind::master, 0);
+    for (int32_t g = 0; g < window_groups; ++g)
+        copy_pass(StripKind::group, g);
+    for (int32_t t = 0; t < n; ++t)
+        copy_pass(StripKind::track, t);
+    meter_pass = MeterPass::back_buffer;
+}
+
+} // namespace corvane

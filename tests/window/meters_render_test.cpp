@@ -1,0 +1,161 @@
+// Meters: lit rows, the peak mark, peak hold in the three VU modes, and
+// the meter refresh's two passes.
+#include "window/render_internal.h"
+#include "window/window_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+using test::OpenWindow;
+using test::WindowBench;
+
+// Track 0's meter: 2 x 20 at (26, 22).
+constexpr int32_t meter_x = 26, meter_top = 22, meter_height = 20;
+
+const uint32_t lit = blend_pixel(test::meter_lit_colour, test::meter_unlit_colour);
+
+int32_t lit_rows(const WindowBench &b) {
+    int32_t rows = 0;
+    for (int32_t y = meter_top; y < meter_top + meter_height; ++y)
+        rows += b.at(meter_x, y) == lit ? 1 : 0;
+    return rows;
+}
+
+void refresh(WindowBench &b, int times = 1) {
+    for (int i = 0; i < times; ++i)
+        b.window->refresh_meters(draw_clip(Rect{0, 0, b.width, b.height}, true));
+}
+
+TEST(MeterRows, LevelsMapLinearlyToRows) {
+    struct Case {
+        int32_t level, rows;
+    };
+    const Case cases[] = {{32768, 20}, {0, 0}, {16384, 10}, {819, 0}, {820, 1}, {40000, 20}, {-3, 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(meter_rows(c.level, meter_height), c.rows) << c.level;
+    EXPECT_EQ(meter_rows(32768, 1), 1);
+}
+
+TEST(MeterRender, FullScaleLightsEveryRow) {
+    WindowBench b;
+    b.window->vu_mode.store(int32_t(VuMode::click_reset)); // the peak mark stays put
+    b.draw_all();
+    EXPECT_EQ(lit_rows(b), 0);
+    b.window->feed_meter(2, 0, 32768);
+    refresh(b);
+    EXPECT_EQ(lit_rows(b), meter_height);
+    b.window->feed_meter(2, 0, 16384);
+    refresh(b);
+    // Ten rows lit by the level and the two rows of the peak mark at the top.
+    EXPECT_EQ(lit_rows(b), 12);
+    EXPECT_EQ(b.at(meter_x, meter_top), lit);
+    EXPECT_EQ(b.at(meter_x, meter_top + 2), test::meter_unlit_colour);
+}
+
+TEST(PeakHold, HoldsFor29RefreshesThenFallsWithTheCubeOfTheAge) {
+    WindowBench b;
+    b.draw_all();
+    MeterChannel &m = b.window->tracks[0].meters[0];
+    b.window->feed_meter(2, 0, 32768);
+    std::vector<int32_t> peaks;
+    for (int i = 0; i < 200 && (peaks.empty() || peaks.back() > 0); ++i) {
+        refresh(b);
+        peaks.push_back(m.peak);
+    }
+    for (int i = 0; i < 29; ++i)
+        ASSERT_EQ(peaks[size_t(i)], 32768) << "refresh " << i + 1;
+    // Ages 30 to 37 fall one step of 256, age 38 two steps, ...
+    EXPECT_EQ(peaks[29], 32768 - 256);
+    EXPECT_EQ(peaks[36], 32768 - 8 * 256);
+    EXPECT_EQ(peaks[37], 32768 - 10 * 256);
+    // The fall never slows (until the last step, cut at 0).
+    for (size_t i = 30; i + 1 < peaks.size(); ++i)
+        EXPECT_GE(peaks[i - 1] - peaks[i], peaks[i - 2] - peaks[i - 1]) << "refresh " << i;
+    EXPECT_EQ(peaks.back(), 0);
+    EXPECT_LT(peaks.size(), 100u);
+    // At the bottom the age starts again whenever a fall would go below 0.
+    refresh(b, 100);
+    EXPECT_EQ(m.peak, 0);
+    EXPECT_LE(m.peak_age, 30);
+}
+
+TEST(PeakHold, HoldsInClickResetAndDisableModes) {
+    for (VuMode mode : {VuMode::click_reset, VuMode::disable}) {
+        WindowBench b;
+        b.window->vu_mode.store(int32_t(mode));
+        b.draw_all();
+        b.window->feed_meter(2, 0, 20000);
+        refresh(b, 300);
+        EXPECT_EQ(b.window->tracks[0].meters[0].peak, 20000) << int(mode);
+    }
+}
+
+TEST(PeakHold, ALevelAboveThePeakRestartsIt) {
+    WindowBench b;
+    b.draw_all();
+    MeterChannel &m = b.window->tracks[0].meters[0];
+    b.window->feed_meter(2, 0, 10000);
+    refresh(b, 20);
+    b.window->feed_meter(2, 0, 20000);
+    refresh(b);
+    EXPECT_EQ(m.peak, 20000);
+    EXPECT_EQ(m.peak_age, 1);
+}
+
+TEST(MeterRefresh, CopiesOnlyChangedMetersToTheScreen) {
+    OpenWindow w;
+    w.window->vu_mode.store(int32_t(VuMode::click_reset));
+    HeadlessShell &shell = w.shell();
+    const DrawClip clip = draw_clip(Rect{10, 0, w.window->client_width, w.window->client_height}, false);
+    w.window->refresh_meters(clip);
+    shell.clear_records();
+    w.window->refresh_meters(clip);
+    EXPECT_TRUE(shell.screen_copies().empty()) << "nothing changed, nothing copied";
+
+    w.window->feed_meter(2, 1, 32768);
+    w.window->refresh_meters(clip);
+    const std::vector<Rect> copies = shell.screen_copies();
+    ASSERT_EQ(copies.size(), 1u);
+    const int32_t x = w.window->tracks[1].x + 16;
+    EXPECT_EQ(copies[0].left, x);
+    EXPECT_EQ(copies[0].top, meter_top);
+    EXPECT_EQ(copies[0].width(), 2);
+    EXPECT_EQ(copies[0].height(), meter_height);
+    // The meter went straight to the screen: no paint message needed.
+    EXPECT_EQ(shell.screen()[size_t(meter_top) * size_t(w.window->client_width) + size_t(x)], lit);
+    EXPECT_TRUE(shell.invalidations().empty());
+}
+
+TEST(MeterRefresh, DoesNothingWhileBusy) {
+    WindowBench b;
+    b.draw_all();
+    b.window->busy.store(1);
+    b.window->feed_meter(2, 0, 32768); // dropped: the window is busy
+    b.window->busy.store(0);
+    refresh(b);
+    EXPECT_EQ(lit_rows(b), 0);
+    b.window->feed_meter(2, 0, 32768);
+    b.window->busy.store(1);
+    refresh(b); // returns at once
+    EXPECT_EQ(lit_rows(b), 0);
+    b.window->busy.store(0);
+    refresh(b);
+    EXPECT_EQ(lit_rows(b), meter_height);
+}
+
+TEST(MeterRender, MasterDrawsBothChannels) {
+    WindowBench b;
+    b.window->vu_mode.store(int32_t(VuMode::click_reset));
+    b.draw_all();
+    b.window->feed_meter(0, 0, 32768);
+    b.window->feed_meter(0, 1, 0);
+    refresh(b);
+    const int32_t x = b.window->master.x;
+    EXPECT_EQ(b.at(x + 7, meter_top + meter_height - 1), lit);
+    EXPECT_EQ(b.at(x + 9, meter_top + meter_height - 1), test::meter_unlit_colour);
+}
+
+} // namespace
+} // namespace corvane
