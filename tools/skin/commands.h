@@ -22,5 +22,6 @@ struct Command {
 
 int run_check(const Arguments &arguments, std::FILE *out, std::FILE *err);
 int run_sheet(const Arguments &arguments, std::FILE *out, std::FILE *err);
+int run_render(const Arguments &arguments, std::FILE *out, std::FILE *err);
 
 } // namespace corvane::skintool
