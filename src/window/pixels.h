@@ -56,9 +56,13 @@ inline uint32_t blend_pixel(uint32_t s, uint32_t d) {
 }
 
 // Blends `count` source pixels over `count` destination pixels in place,
-// with the same bits as blend_pixel one by one (SSE2 four at a time where
-// the build has it).
+// with the same bits as blend_pixel one by one: 16 at a time with AVX-512,
+// 8 with AVX2 (chosen at run time), 4 with SSE2, the rest one by one.
 void blend_row(const uint32_t *source, uint32_t *destination, int32_t count);
+// The kernels one by one (tests hold each against blend_pixel).
+enum class BlendKernel { plain, sse2, avx2, avx512 };
+bool blend_kernel_available(BlendKernel kernel);
+void blend_row_with(BlendKernel kernel, const uint32_t *source, uint32_t *destination, int32_t count);
 
 enum class BlitMode {
     copy,  // pixels replaced

@@ -48,7 +48,11 @@ TEST(BlendPixel, EqualsTheFormulaOnEveryChannelForRandomPixels) {
     }
 }
 
-TEST(BlendRow, GivesTheBitsOfBlendPixelAtEveryLengthAndAlphaMix) {
+class BlendRowKernel : public ::testing::TestWithParam<BlendKernel> {};
+
+TEST_P(BlendRowKernel, GivesTheBitsOfBlendPixelAtEveryLengthAndAlphaMix) {
+    if (!blend_kernel_available(GetParam()))
+        GTEST_SKIP() << "this processor lacks the kernel's instructions";
     std::mt19937 random(11);
     // Runs of transparent and opaque pixels take the kernel's short cuts;
     // mixed runs the full arithmetic.
@@ -62,9 +66,30 @@ TEST(BlendRow, GivesTheBitsOfBlendPixelAtEveryLengthAndAlphaMix) {
                 destination[size_t(i)] = random();
                 expected[size_t(i)] = blend_pixel(source[size_t(i)], destination[size_t(i)]);
             }
-            blend_row(source.data(), destination.data(), length);
+            blend_row_with(GetParam(), source.data(), destination.data(), length);
             ASSERT_EQ(destination, expected) << "length " << length << " run " << run;
         }
+}
+
+std::string kernel_name(const ::testing::TestParamInfo<BlendKernel> &info) {
+    static const char *const names[] = {"plain", "sse2", "avx2", "avx512"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, BlendRowKernel,
+                         ::testing::Values(BlendKernel::plain, BlendKernel::sse2, BlendKernel::avx2, BlendKernel::avx512),
+                         kernel_name);
+
+TEST(BlendRow, TheChosenKernelGivesTheSameBits) {
+    std::mt19937 random(5);
+    std::vector<uint32_t> source(1000), destination(1000), expected(1000);
+    for (size_t i = 0; i < source.size(); ++i) {
+        source[i] = random();
+        destination[i] = random();
+        expected[i] = blend_pixel(source[i], destination[i]);
+    }
+    blend_row(source.data(), destination.data(), 1000);
+    EXPECT_EQ(destination, expected);
 }
 
 // An 8 x 6 surface filled with 1, an image whose pixels are 0x??00yyxx.
