@@ -81,10 +81,9 @@ void MixerWindow::parts_pass() {
         p.source_y = source_y;
         p.source_height = height;
         p.client_y = client_y;
-        if (p.hidden && part.hide) {
+        if (p.hidden) {
             p.client_height = 0;
         } else {
-            p.hidden = 0; // only hideable parts hide
             if (waiting_count) {
                 last_band_next = place(client_y + part.y);
                 placed_here = true;

@@ -271,6 +271,7 @@ private:
     void resize_to_natural();
     void start_refresh_thread();
     void peak_hold(MeterChannel &channel);
+    void refresh_client_meters();
     void draw_meters_of(StripKind kind, int32_t index, const DrawClip &clip);
 
     std::unique_ptr<WindowShell> shell_;

@@ -11,7 +11,7 @@ int32_t MixerWindow::refresh_step() {
     if (rolled_up.load(std::memory_order_relaxed))
         return rolled_up_interval_ms;
     if (redraw_request.load(std::memory_order_acquire) == 0) {
-        refresh_meters(draw_clip(Rect{skin.parts_width, 0, client_width, client_height}, false));
+        refresh_client_meters();
         return refresh_interval_ms;
     }
     {
@@ -67,8 +67,16 @@ int32_t MixerWindow::refresh_step() {
     }
     // The meters move after a controls pass too: with ticks faster than the
     // refresh interval a controls pass comes every turn.
-    refresh_meters(draw_clip(Rect{skin.parts_width, 0, client_width, client_height}, false));
+    refresh_client_meters();
     return refresh_interval_ms;
+}
+
+void MixerWindow::refresh_client_meters() {
+    if (busy.load(std::memory_order_acquire) > 0)
+        return;
+    // The client size is read under the lock: a size change may be under way.
+    platform::LockGuard hold(lock);
+    refresh_meters(draw_clip(Rect{skin.parts_width, 0, client_width, client_height}, false));
 }
 
 } // namespace corvane

@@ -198,15 +198,19 @@ bool WindowBench::all(const Rect &r, uint32_t pixel) const {
     return true;
 }
 
+HeadlessShell &headless(MixerWindow &window) {
+    window.shell_factory = [](MixerWindow &w) -> std::unique_ptr<WindowShell> {
+        return std::make_unique<HeadlessShell>(w);
+    };
+    return *static_cast<HeadlessShell *>(window.prepare_shell());
+}
+
 OpenWindow::OpenWindow(SkinDescription s, int32_t tracks, bool thread, int32_t screen_width) : skin(std::move(s)) {
     host.tracks = tracks;
     window = std::make_unique<MixerWindow>(host, skin);
-    window->shell_factory = [](MixerWindow &w) -> std::unique_ptr<WindowShell> {
-        return std::make_unique<HeadlessShell>(w);
-    };
     window->manual_refresh = !thread;
     window->set_track_count(tracks);
-    static_cast<HeadlessShell *>(window->prepare_shell())->screen_width = screen_width;
+    headless(*window).screen_width = screen_width;
     window->open();
 }
 

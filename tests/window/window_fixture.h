@@ -101,6 +101,10 @@ public:
     int32_t width = 0, height = 0;
 };
 
+// Makes the window open on the headless shell (the Windows build's own
+// shell would open a real window) and returns that shell.
+HeadlessShell &headless(MixerWindow &window);
+
 // A window opened on the headless shell, without a refresh thread unless
 // asked for.
 struct OpenWindow {

@@ -49,7 +49,7 @@ TEST(OpenWindowTest, CreationFailureMakesTheWindowUnavailable) {
     SkinDescription skin = test::small_skin();
     MixerWindow window(host, skin);
     window.manual_refresh = true;
-    static_cast<HeadlessShell *>(window.prepare_shell())->refuse_create = true;
+    test::headless(window).refuse_create = true;
     window.open();
     EXPECT_TRUE(host.unavailable);
     EXPECT_FALSE(window.window_open.load());
@@ -65,7 +65,7 @@ TEST(OpenWindowTest, WithoutABackBufferNothingIsDrawnAndNothingBreaks) {
     MixerWindow window(host, skin);
     window.manual_refresh = true;
     window.set_track_count(4);
-    static_cast<HeadlessShell *>(window.prepare_shell())->refuse_buffer = true;
+    test::headless(window).refuse_buffer = true;
     window.open();
     EXPECT_TRUE(window.back_buffer.empty());
     EXPECT_EQ(window.client_width, 164);
