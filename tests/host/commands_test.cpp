@@ -117,15 +117,43 @@ const char *const overwrite_warning =
 const char *const imported = "Skin imported. Please reload song to activate it.";
 const char *const not_imported = "Could not import skin: Cannot overwrite \"corvane.gfx\"";
 
+// What a case starts from, answers and sees.
+enum class Installed { nothing, skin, directory };            // at Gear\Effects\corvane.gfx
+enum class Choice { new_skin, installed_in_capitals, cancel }; // the open-file dialog's answer
+enum class Shown { warning, dialog, refusal, imported, not_imported };
+enum class Left { nothing, old_skin, new_skin, directory }; // the installed path afterwards
+
+struct ImportCase {
+    const char *name;
+    Installed installed;
+    bool host_folder; // "BuzzPath" names the host folder
+    Choice choice;
+    std::vector<Shown> shown;
+    Left left;
+};
+
+const ImportCase import_cases[] = {
+    {"ANewSkinIsCopiedWithoutWarning", Installed::nothing, true, Choice::new_skin, {Shown::dialog, Shown::imported},
+     Left::new_skin},
+    {"AnInstalledSkinIsOverwrittenAfterTheWarning", Installed::skin, true, Choice::new_skin,
+     {Shown::warning, Shown::dialog, Shown::imported}, Left::new_skin},
+    {"ADirectoryInTheWayIsRefused", Installed::directory, true, Choice::new_skin, {Shown::refusal}, Left::directory},
+    // The warning and the dialog, nothing after.
+    {"ChoosingTheInstalledFileInAnyCaseDoesNothing", Installed::skin, true, Choice::installed_in_capitals,
+     {Shown::warning, Shown::dialog}, Left::old_skin},
+    {"CancellingStopsWithoutMessage", Installed::nothing, true, Choice::cancel, {Shown::dialog}, Left::nothing},
+    {"WithoutHostFolderTheCopyFails", Installed::nothing, false, Choice::new_skin, {Shown::dialog, Shown::not_imported},
+     Left::nothing},
+};
+
 // A host folder with Gear\Effects, named by "BuzzPath", and a skin to import.
-class SkinImport : public ::testing::Test {
+class SkinImport : public ::testing::TestWithParam<ImportCase> {
 protected:
     void SetUp() override {
         platform::stand_in::reset();
         // The machine exists before "BuzzPath" does: it looks for no skin.
         console_ = std::make_unique<Console>(2);
-        root_ = std::filesystem::temp_directory_path() /
-                ("corvane-skin-import-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ = std::filesystem::temp_directory_path() / (std::string("corvane-skin-import-") + GetParam().name);
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "Gear" / "Effects");
         platform::registry_write_text(host_settings_key, "BuzzPath", root_.string().c_str());
@@ -136,7 +164,9 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }
-    static void write(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
+    static void write(const std::string &path, const std::string &text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
     static std::string read(const std::string &path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -144,8 +174,6 @@ protected:
     std::string target() const { return (root_ / "Gear" / "Effects" / "corvane.gfx").string(); }
     // The target as the machine names it: "BuzzPath\Gear\Effects\corvane.gfx".
     std::string system_target() const { return root_.string() + "\\Gear\\Effects\\corvane.gfx"; }
-
-    void command(int index) { console_->machine->command(index); }
 
     std::unique_ptr<Console> console_;
     std::filesystem::path root_;
@@ -166,69 +194,45 @@ void expect_skin_dialog(const UiRecord &r) {
     EXPECT_EQ(r.text, "*.gfx");
 }
 
-TEST_F(SkinImport, ANewSkinIsCopiedWithoutWarning) {
-    platform::stand_in::push_answer("open", source_);
-    command(11);
-    std::vector<UiRecord> r = shown();
-    ASSERT_EQ(r.size(), 2u);
-    expect_skin_dialog(r[0]);
-    expect_message(r[1], imported, "information");
-    EXPECT_EQ(read(target()), "new skin");
+void expect_shown(const UiRecord &r, Shown what) {
+    switch (what) {
+    case Shown::warning: expect_message(r, overwrite_warning, "error"); break;
+    case Shown::dialog: expect_skin_dialog(r); break;
+    case Shown::refusal: expect_message(r, directory_refusal, "error"); break;
+    case Shown::imported: expect_message(r, imported, "information"); break;
+    case Shown::not_imported: expect_message(r, not_imported, "error"); break;
+    }
 }
 
-TEST_F(SkinImport, AnInstalledSkinIsOverwrittenAfterTheWarning) {
-    write(target(), "old skin");
-    platform::stand_in::push_answer("open", source_);
-    command(11);
+TEST_P(SkinImport, ShowsWhatItsCaseShowsAndLeavesTheInstalledPathAsItSays) {
+    const ImportCase &c = GetParam();
+    if (c.installed == Installed::skin) write(target(), "old skin");
+    if (c.installed == Installed::directory) std::filesystem::create_directories(target());
+    if (!c.host_folder) platform::stand_in::registry_delete(host_settings_key, "BuzzPath");
+    std::string answer = source_;
+    if (c.choice == Choice::cancel) answer = "cancel";
+    if (c.choice == Choice::installed_in_capitals) {
+        answer = system_target();
+        std::transform(answer.begin(), answer.end(), answer.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    }
+    platform::stand_in::push_answer("open", answer);
+    console_->machine->command(11);
     std::vector<UiRecord> r = shown();
-    ASSERT_EQ(r.size(), 3u);
-    expect_message(r[0], overwrite_warning, "error");
-    expect_skin_dialog(r[1]);
-    expect_message(r[2], imported, "information");
-    EXPECT_EQ(read(target()), "new skin");
+    ASSERT_EQ(r.size(), c.shown.size());
+    for (size_t i = 0; i < r.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        expect_shown(r[i], c.shown[i]);
+    }
+    switch (c.left) {
+    case Left::nothing: EXPECT_FALSE(std::filesystem::exists(target())); break;
+    case Left::old_skin: EXPECT_EQ(read(target()), "old skin"); break;
+    case Left::new_skin: EXPECT_EQ(read(target()), "new skin"); break;
+    case Left::directory: EXPECT_TRUE(std::filesystem::is_directory(target())); break;
+    }
 }
 
-TEST_F(SkinImport, ADirectoryInTheWayIsRefused) {
-    std::filesystem::create_directories(target());
-    platform::stand_in::push_answer("open", source_);
-    command(11);
-    std::vector<UiRecord> r = shown();
-    ASSERT_EQ(r.size(), 1u);
-    expect_message(r[0], directory_refusal, "error");
-    EXPECT_TRUE(std::filesystem::is_directory(target()));
-}
-
-TEST_F(SkinImport, ChoosingTheInstalledFileInAnyCaseDoesNothing) {
-    write(target(), "old skin");
-    std::string same = system_target();
-    std::transform(same.begin(), same.end(), same.begin(), [](unsigned char ch) { return std::toupper(ch); });
-    platform::stand_in::push_answer("open", same);
-    command(11);
-    std::vector<UiRecord> r = shown();
-    ASSERT_EQ(r.size(), 2u); // the warning and the dialog, nothing after
-    expect_message(r[0], overwrite_warning, "error");
-    expect_skin_dialog(r[1]);
-    EXPECT_EQ(read(target()), "old skin");
-}
-
-TEST_F(SkinImport, CancellingStopsWithoutMessage) {
-    platform::stand_in::push_answer("open", "cancel");
-    command(11);
-    std::vector<UiRecord> r = shown();
-    ASSERT_EQ(r.size(), 1u);
-    expect_skin_dialog(r[0]);
-    EXPECT_FALSE(std::filesystem::exists(target()));
-}
-
-TEST_F(SkinImport, WithoutHostFolderTheCopyFails) {
-    platform::stand_in::registry_delete(host_settings_key, "BuzzPath");
-    platform::stand_in::push_answer("open", source_);
-    command(11);
-    std::vector<UiRecord> r = shown();
-    ASSERT_EQ(r.size(), 2u);
-    expect_skin_dialog(r[0]);
-    expect_message(r[1], not_imported, "error");
-}
+INSTANTIATE_TEST_SUITE_P(Commands, SkinImport, ::testing::ValuesIn(import_cases),
+                         [](const ::testing::TestParamInfo<ImportCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace corvane
