@@ -40,7 +40,6 @@ ConsoleState::ConsoleState() {
     punch_in.store(false, std::memory_order_relaxed);
     loop_length.store(16, std::memory_order_relaxed);
     loop_offset.store(0, std::memory_order_relaxed);
-    deferred_count = 0;
     transport_running = was_playing = false;
     last_tick = 0;
     // Track strips, named by their number from 0.

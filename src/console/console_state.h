@@ -15,6 +15,7 @@
 #include "console/param_ramp.h"
 #include "console/parameters.h"
 #include "console/strip_state.h"
+#include "support/bounded_queue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -58,13 +59,10 @@ struct ConsoleState {
     std::atomic<bool> punch_in{false};
     std::atomic<int32_t> loop_length{16}; // ticks, 1-1024 from the dialog
     std::atomic<int32_t> loop_offset{0};  // ticks
-    // The deferred queue is a lock-free ring with several producers (the
-    // window and MIDI) and one consumer (tick); see engine/deferred.h.
-    std::atomic<int32_t> deferred_count{0};
-    DeferredChange deferred[max_deferred];
-    std::atomic<uint32_t> deferred_marks[max_deferred] = {}; // per entry: lap and ready bit
-    std::atomic<uint32_t> deferred_tail{0}; // next position to claim (producers)
-    uint32_t deferred_head = 0;             // next position to send (tick only)
+    // The deferred queue: a lock-free ring with several producers (the
+    // window and MIDI) and one consumer (tick); see engine/deferred.h. Its
+    // pending() is the count of changes held.
+    BoundedQueue<DeferredChange, max_deferred> deferred;
     bool transport_running = false; // the transport runs during this tick
     bool was_playing = false;       // the song played in the previous tick
     int32_t last_tick = 0;

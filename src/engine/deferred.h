@@ -6,13 +6,11 @@
 // loop point sends them to the host with flush_deferred. With punch-in off,
 // or with all 256 entries in use, the change goes to the host at once.
 //
-// The queue is a bounded lock-free ring (`deferred`, `deferred_marks`,
-// `deferred_tail`, `deferred_head` of ConsoleState). Producers claim a
-// position by compare-and-swap on `deferred_tail`, write the entry, and
-// publish it by storing its mark (release); the tick reads marks (acquire)
-// from `deferred_head` on and sends entries in queue order, stopping at an
-// entry that is claimed but not yet written (it goes at the next flush).
-// `deferred_count` counts claimed entries not yet sent.
+// The queue is ConsoleState::deferred, a bounded lock-free ring
+// (support/bounded_queue.h): producers claim a place, write the entry and
+// publish it; the tick sends entries in queue order, stopping at an entry
+// that is claimed but not yet written (it goes at the next flush). Its
+// pending() counts claimed entries not yet sent.
 //
 // Threads: queue_parameter_change from any thread (the user-interface
 // thread, the thread the host delivers MIDI on), never blocking;

@@ -173,7 +173,7 @@ void run_tick(ConsoleState &m, HostPort &host, WindowFeed *window, const TimingR
     // 7. Punch-in: the held changes go at the loop point, tested on the raw
     //    position. A loop length below 1 (a damaged song) counts as 1, so
     //    every tick is a loop point.
-    if (m.punch_in.load(std::memory_order_relaxed) && m.deferred_count.load(std::memory_order_relaxed) != 0) {
+    if (m.punch_in.load(std::memory_order_relaxed) && m.deferred.pending() != 0) {
         int32_t length = m.loop_length.load(std::memory_order_relaxed);
         if (length < 1) length = 1;
         if (loop_phase(pos, length) == loop_phase(m.loop_offset.load(std::memory_order_relaxed), length))

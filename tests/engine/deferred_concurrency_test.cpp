@@ -40,7 +40,7 @@ TEST(DeferredConcurrency, EveryChangeArrivesOnceWhileTheTickFlushes) {
 
     std::atomic<int> finished{0};
     std::thread consumer([&] {
-        while (finished.load() < producers || m->console.deferred_count.load() != 0)
+        while (finished.load() < producers || m->console.deferred.pending() != 0)
             flush_deferred(m->console, m->host_port);
     });
     std::vector<std::thread> threads;
@@ -64,7 +64,7 @@ TEST(DeferredConcurrency, EveryChangeArrivesOnceWhileTheTickFlushes) {
     for (int p = 0; p < producers; ++p)
         for (int i = 0; i < per_producer; ++i) ASSERT_EQ(seen[p][i], 1) << p << "/" << i;
     EXPECT_EQ(host.changes.size(), static_cast<size_t>(producers * per_producer));
-    EXPECT_EQ(m->console.deferred_count.load(), 0);
+    EXPECT_EQ(m->console.deferred.pending(), 0);
     m->destroy(1);
 }
 
@@ -80,7 +80,7 @@ TEST(DeferredConcurrency, QueuedChangesKeepEachProducersOrder) {
 
     std::atomic<int> finished{0};
     std::thread consumer([&] {
-        while (finished.load() < producers || m->console.deferred_count.load() != 0)
+        while (finished.load() < producers || m->console.deferred.pending() != 0)
             flush_deferred(m->console, m->host_port);
     });
     std::vector<std::thread> threads;
@@ -88,7 +88,7 @@ TEST(DeferredConcurrency, QueuedChangesKeepEachProducersOrder) {
         threads.emplace_back([&, p] {
             for (int i = 0; i < per_producer; ++i) {
                 // Leave room so that no change takes the at-once path.
-                while (m->console.deferred_count.load() > max_deferred / 2) std::this_thread::yield();
+                while (m->console.deferred.pending() > max_deferred / 2) std::this_thread::yield();
                 queue_parameter_change(m->console, m->host_port, 2, p, track_pan, i);
             }
             finished.fetch_add(1);

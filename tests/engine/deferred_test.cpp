@@ -22,7 +22,7 @@ TEST(Deferred, WithoutPunchInAChangeGoesAtOnce) {
     con.host.parameter_changes.clear();
     queue_parameter_change(con.m().console, con.m().host_port, track, 2, track_mode, mode_mute);
     EXPECT_TRUE(con.host.parameter_changes == (Changes{{track, 2, track_mode, mode_mute}}));
-    EXPECT_EQ(con.m().console.deferred_count.load(), 0);
+    EXPECT_EQ(con.m().console.deferred.pending(), 0);
 }
 
 // The loop point is tested on the raw song position: with length 4 and
@@ -39,7 +39,7 @@ TEST(Deferred, HeldChangesGoAtTheLoopPointOfTheRawPosition) {
     queue_parameter_change(m.console, m.host_port, track, 2, track_mode, mode_mute);
     queue_parameter_change(m.console, m.host_port, global, 0, global_index(1, group_level), 5000);
     EXPECT_TRUE(con.host.parameter_changes.empty());
-    EXPECT_EQ(m.console.deferred_count.load(), 2);
+    EXPECT_EQ(m.console.deferred.pending(), 2);
     for (int pos : {2, 3, 4}) {
         con.host.position = pos;
         con.tick();
@@ -49,7 +49,7 @@ TEST(Deferred, HeldChangesGoAtTheLoopPointOfTheRawPosition) {
     con.tick();
     EXPECT_TRUE(con.host.parameter_changes ==
                 (Changes{{track, 2, track_mode, mode_mute}, {global, 0, global_index(1, group_level), 5000}}));
-    EXPECT_EQ(m.console.deferred_count.load(), 0);
+    EXPECT_EQ(m.console.deferred.pending(), 0);
     con.host.position = 6;
     con.tick(); // the host delivers them in the next row
     EXPECT_EQ(con.strip(2).mode, mode_mute);

@@ -103,7 +103,7 @@ TEST(MidiControl, WithPunchInAModeWaitsForTheLoopPointAndALevelGoesAtOnce) {
     send(con, 0, 0, 0);
     send(con, 1, 0, 100);
     EXPECT_TRUE(con.host.parameter_changes == (Changes{{track, 2, track_level, 0}}));
-    EXPECT_EQ(m.console.deferred_count.load(), 1);
+    EXPECT_EQ(m.console.deferred.pending(), 1);
     con.host.transport = 1;
     con.host.position = 7;
     con.tick();
