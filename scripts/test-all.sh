@@ -52,29 +52,53 @@ build_preset() {
   note "$preset built in $(elapsed "$t") (log: build/logs/$preset-build.log)"
 }
 
-# Runs ctest in build/$1 with the remaining arguments; records its summary.
+# Counts the test cases of a ctest JUnit file: prints "passed failed
+# skipped". A case that ran and passed counts as passed, one that failed or
+# timed out as failed, one skipped on purpose (a skip return code or a
+# skip message, GTEST_SKIP) or disabled as skipped; a case that could not
+# run at all (its program missing) counts as failed, as ctest itself does.
+junit_counts() {
+  awk '
+    /<testcase / {
+      if (open) failed++ # a case left without a verdict
+      open = 0
+      if (match($0, /status="[a-z]+"/)) status = substr($0, RSTART + 8, RLENGTH - 9)
+      if (status == "run") passed++
+      else if (status == "fail") failed++
+      else if (status == "disabled") skipped++
+      else open = 1 # notrun: the reason follows
+      next
+    }
+    open && /<skipped message="SKIP_/ { skipped++; open = 0; next }
+    open && /<\/testcase>/ { failed++; open = 0 }
+    END { if (open) failed++; printf "%d %d %d\n", passed, failed, skipped }
+  ' "$1"
+}
+
+# Runs ctest in build/$1 with the remaining arguments; records the counts of
+# its JUnit output (build/logs/<preset>-junit.xml).
 run_ctest() {
   local preset=$1
   shift
   local t=$(date +%s)
   local log=$logs/$preset-ctest.log
-  "${launcher[@]}" ctest --test-dir "build/$preset" -j "$jobs" --output-on-failure --timeout 900 "$@" 2>&1 |
+  local junit=$logs/$preset-junit.xml
+  rm -f "$junit"
+  "${launcher[@]}" ctest --test-dir "build/$preset" -j "$jobs" --output-on-failure --timeout 900 \
+    --output-junit "$junit" "$@" 2>&1 |
     tee "$log" |
     grep -vE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed|^ +Start +[0-9]+: ' || true
-  local line
-  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-  if [ -z "$line" ]; then
+  if [ ! -s "$junit" ]; then
     record "$preset" 0 1 "no test ran (see build/logs/$preset-ctest.log)"
     return
   fi
-  local bad total
-  bad=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
-  total=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
-  if [ "$total" -eq 0 ]; then
+  local good bad skipped
+  read -r good bad skipped < <(junit_counts "$junit")
+  if [ $((good + bad + skipped)) -eq 0 ]; then
     record "$preset" 0 1 "no test ran"
     return
   fi
-  record "$preset" $((total - bad)) "$bad" "$line ($(elapsed "$t"))"
+  record "$preset" "$good" "$bad" "$good passed, $bad failed, $skipped skipped ($(elapsed "$t"))"
 }
 
 note "installing what is missing"
