@@ -124,19 +124,20 @@ void show_skin_message(void *, const char *text, const char *caption) {
 }
 
 std::unique_ptr<SkinDescription> load_skin_description(const char *path, SkinMessageSink message,
-                                                       void *message_context) {
+                                                       void *message_context, SkinLoadObserver *observer) {
     std::unique_ptr<SkinArchive> archive = open_skin_archive(path);
     if (!archive) return nullptr;
     // The archive lives only while the skin loads.
-    return load_skin_description(*archive, message, message_context);
+    return load_skin_description(*archive, message, message_context, observer);
 }
 
 std::unique_ptr<SkinDescription> load_skin_description(SkinArchive &archive, SkinMessageSink message,
-                                                       void *message_context) {
+                                                       void *message_context, SkinLoadObserver *observer) {
     if (!archive.exists("gfxindex.cfg")) return nullptr;
     archive.set_read_budget(max_skin_read_bytes);
     auto skin = std::make_unique<SkinDescription>();
     SkinLoadContext context{archive, message ? message : show_skin_message, message_context};
+    context.observer = observer;
     std::optional<std::vector<uint8_t>> text = archive.read("gfxindex.cfg");
     if (text) parse_skin_description(context, text->data(), text->size(), *skin);
     if (skin->track.width == 0) return nullptr;

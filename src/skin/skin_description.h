@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "skin/skin_image.h"
+#include "skin/skin_load_observer.h"
 
 namespace corvane {
 
@@ -182,6 +183,7 @@ struct SkinLoadContext {
     void *message_context = nullptr;
     int64_t pixel_budget = max_skin_pixels; // lowered by every newly decoded image
     std::unordered_map<std::string, LoadedSkinFile> files{}; // by name, for this load
+    SkinLoadObserver *observer = nullptr; // told what the loader reads, when set
 };
 
 // Reads `name` from the archive and decodes it into `target`: ".tga"
@@ -201,12 +203,14 @@ void parse_skin_description(SkinLoadContext &context, const uint8_t *bytes, size
 
 // Opens the skin at `path` and builds its description; null when the path
 // names nothing, there is no "gfxindex.cfg" or the track strip has width 0.
-std::unique_ptr<SkinDescription> load_skin_description(
-    const char *path, SkinMessageSink message = show_skin_message, void *message_context = nullptr);
+// `observer`, when given, is told what the loader reads.
+std::unique_ptr<SkinDescription> load_skin_description(const char *path, SkinMessageSink message = show_skin_message,
+                                                       void *message_context = nullptr,
+                                                       SkinLoadObserver *observer = nullptr);
 // The same from an archive already open (fuzzing: a ZIP in memory); sets
 // the archive's read budget for the load.
 std::unique_ptr<SkinDescription> load_skin_description(SkinArchive &archive, SkinMessageSink message,
-                                                       void *message_context);
+                                                       void *message_context, SkinLoadObserver *observer = nullptr);
 
 // Loads the skin at `path` and makes it the process-wide description.
 // True on success. When a description is already loaded it is kept (a

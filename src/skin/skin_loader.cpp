@@ -75,6 +75,7 @@ private:
         SkinGraphic graphic;
         graphic.name = get(node, "name");
         if (graphic.name.empty()) return;
+        if (context_.observer) context_.observer->graphic(graphic.name);
         graphic.kind = graphic_kind_of(get(node, "type"));
         for (int32_t i = 0; i < node.child_count; ++i) {
             std::optional<ConfigNode> img = child(node, i);
@@ -82,7 +83,7 @@ private:
             std::string src = get(*img, "src");
             if (src.empty()) continue;
             SkinImage frame;
-            load_skin_image(context_, src, frame);
+            load_image(src, "graphic " + graphic.name, frame);
             if (frame.width == -1) continue;
             if (graphic.width == -1) {
                 graphic.width = frame.width;
@@ -103,13 +104,21 @@ private:
     void read_parts(const ConfigNode &node) {
         skin_.part_count = 0;
         std::string background = get(node, "background");
-        if (present(background)) load_skin_image(context_, background, skin_.parts_background);
+        if (present(background)) load_image(background, "parts background", skin_.parts_background);
         std::string width = get(node, "width");
         if (!present(width)) {
             skin_.parts_width = 0;
             return;
         }
         skin_.parts_width = geometry(width);
+        if (context_.observer) {
+            int32_t part_nodes = 0;
+            for (int32_t i = 0; i < node.child_count; ++i) {
+                std::optional<ConfigNode> part_node = child(node, i);
+                if (part_node && name(*part_node) == "part") ++part_nodes;
+            }
+            context_.observer->parts(part_nodes);
+        }
         for (int32_t i = 0; i < node.child_count && skin_.part_count < max_skin_parts; ++i) {
             std::optional<ConfigNode> part_node = child(node, i);
             if (!part_node || name(*part_node) != "part") continue;
@@ -142,8 +151,7 @@ private:
         }
         std::string value;
         if (present(value = get(node, "width"))) object->width = geometry(value);
-        if (present(value = get(node, "background")))
-            load_skin_image(context_, value, object->background);
+        if (present(value = get(node, "background"))) load_image(value, type + " background", object->background);
 
         for (int32_t i = 0; i < node.child_count; ++i) {
             std::optional<ConfigNode> control = child(node, i);
@@ -154,8 +162,13 @@ private:
 
     void read_control(const ConfigNode &node, SkinObject &object, const std::string &type, bool has_label) {
         std::string control_name = get(node, "name");
+        if (control_name == "name" && !has_label) return;
+        if (context_.observer) {
+            const std::string gfx = get(node, "gfx");
+            context_.observer->control(type, control_name, gfx, present(get(node, "x")), present(get(node, "y")),
+                                       names_.last(gfx) != no_graphic);
+        }
         if (control_name == "name") {
-            if (!has_label) return;
             NameLabel &label = object.label;
             label.x1 = geometry(get(node, "x1"));
             label.y1 = geometry(get(node, "y1"));
@@ -196,6 +209,12 @@ private:
             top += height;
         }
         return -1;
+    }
+
+    // An image of the skin, told to the observer with what uses it.
+    void load_image(const std::string &file, const std::string &owner, SkinImage &target) {
+        if (context_.observer) context_.observer->file(file, owner);
+        load_skin_image(context_, file, target);
     }
 
     SkinLoadContext &context_;
@@ -240,6 +259,7 @@ void parse_skin_description(SkinLoadContext &context, const uint8_t *bytes, size
     skin.scrollbar_graphic = no_graphic;
     ConfigText text = make_config_text(bytes, length);
     std::optional<ConfigNode> root = parse_root(text);
+    if (context.observer) context.observer->index_read(bytes, length, root.has_value());
     if (!root) return;
     DescriptionParser(context, skin).parse(*root);
 }

@@ -49,6 +49,15 @@ struct Fault {
 
 TestSkin edited(const std::string &from, const std::string &to) { return TestSkin::good().edit(from, to); }
 
+// The good skin with `count` part nodes (it has two).
+TestSkin with_parts(int count)
+{
+    std::string more;
+    for (int i = 2; i < count; ++i)
+        more += "\n    (part height=0)";
+    return edited("(part height=20))", "(part height=20)" + more + ")");
+}
+
 const Fault faults[] = {
     {"MissingFile", [] { return edited("knob1.tga", "gone.tga"); }, "missing file gone.tga (graphic knob)"},
     {"ImageThatDoesNotDecode",
@@ -118,6 +127,11 @@ const Fault faults[] = {
      "the skin does not load: the track object is missing or has width 0"},
     {"UnparsableDescription", [] { return edited("(skin", "(skin (unclosed"); },
      "gfxindex.cfg cannot be parsed: line 1: this \"(\" is never closed"},
+    {"ElevenPartNodes", [] { return with_parts(11); }, "11 part nodes; only the first 10 are used"},
+    {"TrackWithoutBackground", [] { return edited("type=track width=20 background=strip.tga", "type=track width=20"); },
+     "object track has no background image"},
+    {"MissingBackgroundFile", [] { return edited("background=strip.tga", "background=gone.tga"); },
+     "missing file gone.tga (track background)"},
 };
 
 class SkinCheckFault : public ::testing::TestWithParam<Fault> {};

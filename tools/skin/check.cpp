@@ -147,17 +147,17 @@ public:
             problem("no gfxindex.cfg in the skin");
             return std::move(report_);
         }
-        std::optional<std::vector<uint8_t>> index = archive->read("gfxindex.cfg");
-        if (!index) {
+        if (!archive->read("gfxindex.cfg")) {
             problem("gfxindex.cfg cannot be read");
             return std::move(report_);
         }
-        refs_ = read_references(*index);
-        if (!refs_.parsed)
-            problem("gfxindex.cfg cannot be parsed: " + refs_.parse_error);
-
+        // What the loader reads, as it reads it.
+        ReferenceCollector collector(refs_);
         std::unique_ptr<SkinDescription> skin =
-            load_skin_description(path_.c_str(), collect_message, &messages_);
+            load_skin_description(path_.c_str(), collect_message, &messages_, &collector);
+        if (!refs_.parsed)
+            problem(refs_.parse_error.empty() ? "gfxindex.cfg cannot be read"
+                                              : "gfxindex.cfg cannot be parsed: " + refs_.parse_error);
         report_messages(*archive);
         report_undecodable(*archive);
         report_unknown_controls();

@@ -1,71 +1,8 @@
 #include "skin_references.h"
 
-#include "settings/config_text.h"
-
 #include <algorithm>
 
 namespace corvane::skintool {
-namespace {
-
-void read_gfx(const ConfigNode &node, SkinReferences &refs)
-{
-    std::string name = get(node, "name");
-    if (name.empty())
-        return;  // the loader skips the node and its images
-    for (int32_t i = 0; i < node.child_count; ++i) {
-        std::optional<ConfigNode> img = child(node, i);
-        if (!img || corvane::name(*img) != "img")
-            continue;
-        std::string src = get(*img, "src");
-        if (!src.empty())
-            refs.files.push_back({src, "graphic " + name});
-    }
-    refs.graphics.push_back(name);
-}
-
-void read_parts(const ConfigNode &node, SkinReferences &refs)
-{
-    std::string background = get(node, "background");
-    if (!background.empty())
-        refs.files.push_back({background, "parts background"});
-    if (get(node, "width").empty())
-        return;
-    refs.parts_count = 0;
-    for (int32_t i = 0; i < node.child_count; ++i) {
-        std::optional<ConfigNode> part = child(node, i);
-        if (part && corvane::name(*part) == "part")
-            ++refs.parts_count;
-    }
-}
-
-void read_object(const ConfigNode &node, SkinReferences &refs)
-{
-    std::string type = get(node, "type");
-    if (type != "track" && type != "globaltrack" && type != "mastertrack")
-        return;
-    std::string background = get(node, "background");
-    if (!background.empty()) {
-        refs.files.push_back({background, type + " background"});
-        refs.backgrounds.push_back(type);
-    }
-    for (int32_t i = 0; i < node.child_count; ++i) {
-        std::optional<ConfigNode> control = child(node, i);
-        if (!control || corvane::name(*control) != "control")
-            continue;
-        ControlReference c;
-        c.object = type;
-        c.name = get(*control, "name");
-        if (c.name == "name" && type == "mastertrack")
-            continue;  // the master strip has no name label; the loader ignores it
-        c.gfx = get(*control, "gfx");
-        c.has_x = !get(*control, "x").empty();
-        c.has_y = !get(*control, "y").empty();
-        c.gfx_declared_before = refs.declared(c.gfx);
-        refs.controls.push_back(c);
-    }
-}
-
-} // namespace
 
 bool SkinReferences::declared(const std::string &graphic) const
 {
@@ -74,7 +11,8 @@ bool SkinReferences::declared(const std::string &graphic) const
 
 bool SkinReferences::has_background(const std::string &object) const
 {
-    return std::find(backgrounds.begin(), backgrounds.end(), object) != backgrounds.end();
+    const std::string owner = object + " background";
+    return std::any_of(files.begin(), files.end(), [&](const FileReference &f) { return f.owner == owner; });
 }
 
 std::string unbalanced_parenthesis(const std::vector<uint8_t> &text)
@@ -98,31 +36,33 @@ std::string unbalanced_parenthesis(const std::vector<uint8_t> &text)
            (open.size() > 1 ? " (" + std::to_string(open.size()) + " are open at the end)" : "");
 }
 
-SkinReferences read_references(const std::vector<uint8_t> &index)
+void ReferenceCollector::index_read(const uint8_t *bytes, size_t length, bool parsed)
 {
-    SkinReferences refs;
-    ConfigText text = make_config_text(index.data(), index.size());
-    std::optional<ConfigNode> root = parse_root(text);
-    if (!root) {
-        refs.parse_error = unbalanced_parenthesis(index);
-        if (refs.parse_error.empty())
-            refs.parse_error = "the text does not start with \"(\" (no root node)";
-        return refs;
-    }
-    refs.parsed = true;
-    for (int32_t i = 0; i < root->child_count; ++i) {
-        std::optional<ConfigNode> node = child(*root, i);
-        if (!node)
-            continue;
-        std::string kind = name(*node);
-        if (kind == "gfx")
-            read_gfx(*node, refs);
-        else if (kind == "parts")
-            read_parts(*node, refs);
-        else if (kind == "object")
-            read_object(*node, refs);
-    }
-    return refs;
+    refs_.parsed = parsed;
+    if (parsed)
+        return;
+    refs_.parse_error = unbalanced_parenthesis(std::vector<uint8_t>(bytes, bytes + length));
+    if (refs_.parse_error.empty())
+        refs_.parse_error = "the text does not start with \"(\" (no root node)";
+}
+
+void ReferenceCollector::graphic(const std::string &name) { refs_.graphics.push_back(name); }
+
+void ReferenceCollector::file(const std::string &name, const std::string &owner) { refs_.files.push_back({name, owner}); }
+
+void ReferenceCollector::parts(int32_t part_nodes) { refs_.parts_count = part_nodes; }
+
+void ReferenceCollector::control(const std::string &object, const std::string &name, const std::string &gfx,
+                                 bool has_x, bool has_y, bool gfx_declared)
+{
+    ControlReference c;
+    c.object = object;
+    c.name = name;
+    c.gfx = gfx;
+    c.has_x = has_x;
+    c.has_y = has_y;
+    c.gfx_declared_before = gfx_declared;
+    refs_.controls.push_back(c);
 }
 
 } // namespace corvane::skintool

@@ -1,8 +1,11 @@
-// What "gfxindex.cfg" names, read the way the loader reads it: the image
-// files with the graphic, part panel or strip that uses each, and the
-// controls with the graphic they ask for and whether that graphic was
-// declared before them. The checker uses it to say where a problem is.
+// What "gfxindex.cfg" names, as the loader read it: the image files with
+// the graphic, part panel or strip that uses each, and the controls with
+// the graphic they ask for and whether that graphic was declared before
+// them. A ReferenceCollector, the loader's observer, fills it during the
+// load; the checker uses it to say where a problem is.
 #pragma once
+
+#include "skin/skin_load_observer.h"
 
 #include <cstdint>
 #include <string>
@@ -29,14 +32,27 @@ struct SkinReferences {
     std::vector<FileReference> files;
     std::vector<ControlReference> controls;
     std::vector<std::string> graphics;     // declared graphic names, in order
-    std::vector<std::string> backgrounds;  // object types that name a background
     int parts_count = 0;                   // part nodes read
 
     bool declared(const std::string &graphic) const;
+    // The object ("track", ...) names a background file.
     bool has_background(const std::string &object) const;
 };
 
-SkinReferences read_references(const std::vector<uint8_t> &index);
+// The loader's observer that keeps what it reads in `references`.
+class ReferenceCollector final : public SkinLoadObserver {
+public:
+    explicit ReferenceCollector(SkinReferences &references) : refs_(references) {}
+    void index_read(const uint8_t *bytes, size_t length, bool parsed) override;
+    void graphic(const std::string &name) override;
+    void file(const std::string &name, const std::string &owner) override;
+    void parts(int32_t part_nodes) override;
+    void control(const std::string &object, const std::string &name, const std::string &gfx, bool has_x,
+                 bool has_y, bool gfx_declared) override;
+
+private:
+    SkinReferences &refs_;
+};
 
 // Why a configuration text does not parse, with the line: the first ")"
 // without its "(", else the last "(" left open; parentheses count inside
