@@ -3,6 +3,7 @@
 // and the 17 track parameters.
 #include "console/parameters.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace corvane {
@@ -108,6 +109,17 @@ int track_value_offset(int j) {
 int read_packed_value(const uint8_t *block, int offset, const ParameterSpec &p) {
     if (p.kind == value_word) return block[offset] | (block[offset + 1] << 8);
     return block[offset];
+}
+
+int midi_parameter_value(const ParameterSpec &p, MidiLaw law, int data) {
+    if (data < 0) data = 0;
+    if (data > 127) data = 127;
+    switch (law) {
+    case MidiLaw::mode: return data >= 64 ? 1 : 0;
+    case MidiLaw::exponential: return static_cast<int>(20.0 * std::pow(p.maximum * 0.05, data / 127.0));
+    case MidiLaw::linear: break;
+    }
+    return p.minimum + (p.maximum - p.minimum) * data / 127;
 }
 
 void write_packed_value(uint8_t *block, int offset, const ParameterSpec &p, int value) {

@@ -79,4 +79,16 @@ int track_value_offset(int j);      // 0-16 within one 23-byte track block
 int read_packed_value(const uint8_t *block, int offset, const ParameterSpec &p);
 void write_packed_value(uint8_t *block, int offset, const ParameterSpec &p, int value);
 
+// How a MIDI controller value moves a parameter: a strip's Mode (track
+// parameter 11, group template parameter 12), its EqMidFreq (9), or any
+// other parameter. The one law MIDI input applies and MIDI feedback
+// inverts.
+enum class MidiLaw { linear, mode, exponential };
+// The value controller value `data` (limited to 0-127) gives: Mode 1 (Mute)
+// from 64 up, else 0 (MIDI never selects Solo); EqMidFreq
+// 20 * (maximum / 20) ^ (data / 127), truncated (20 Hz at 0, the maximum at
+// 127, equal ratios per step); else minimum + (maximum - minimum) * data /
+// 127, truncated.
+int midi_parameter_value(const ParameterSpec &p, MidiLaw law, int data);
+
 } // namespace corvane

@@ -3,8 +3,6 @@
 #include "console/parameters.h"
 #include "engine/deferred.h"
 
-#include <cmath>
-
 namespace corvane {
 namespace {
 
@@ -46,16 +44,8 @@ bool midi_host_value(const MidiBinding &binding, int value, int *host_value, boo
     bool mid_freq = false;
     const ParameterSpec *d = bound_parameter(binding, is_mode, &mid_freq);
     if (!d) return false;
-    if (value < 0) value = 0;
-    if (value > 127) value = 127;
-    if (*is_mode) {
-        *host_value = value >= 64 ? mode_mute : mode_normal; // MIDI never selects Solo
-    } else if (mid_freq) {
-        // 20 Hz at 0 to the maximum at 127, equal ratios per step.
-        *host_value = static_cast<int>(20.0 * std::pow(d->maximum * 0.05, value / 127.0));
-    } else {
-        *host_value = d->minimum + (d->maximum - d->minimum) * value / 127;
-    }
+    *host_value = midi_parameter_value(*d, *is_mode ? MidiLaw::mode : mid_freq ? MidiLaw::exponential : MidiLaw::linear,
+                                       value);
     return true;
 }
 

@@ -116,7 +116,7 @@ void run_command(MixerMachine &m, int index) {
     } else if (index >= command_first_aux && index <= command_last_aux) {
         aux_show_editor(m.console.aux_connections[index - command_first_aux]);
     } else if (index == command_window) {
-        if (!m.window_unavailable && m.window) open_mixer_window(*m.window);
+        if (!m.window_unavailable && m.window) m.window->open();
     } else if (index == command_import_skin) {
         import_skin(m);
     }

@@ -25,12 +25,11 @@ void build_machine(MixerMachine &m) {
     // empty when "BuzzPath" cannot be read or the path would not fit.
     std::string skin = host_file("Gear\\Effects\\corvane.gfx", path_bytes);
     if (skin.size() >= path_bytes) skin.clear();
-    // The window object; without one the console works windowless.
-    m.window = create_mixer_window(m, skin.c_str());
-    if (m.window_unavailable && m.window) {
-        destroy_mixer_window(m.window);
-        m.window = nullptr;
-    }
+    // The window object, sharing the process's skin (loaded now when none
+    // is); without one the console works windowless.
+    m.window_link.skin = skin;
+    m.window = MixerWindow::initialise_window(m.window_link);
+    if (m.window_unavailable) m.window.reset();
     if (!m.window) m.window_unavailable = true;
 }
 
@@ -63,11 +62,8 @@ void tear_down(MixerMachine &m) {
     for (ChannelStrip &t : m.console.tracks) open_take(t, TakeOpen::close, 0);
     // Every aux channel is disconnected, connected or not.
     for (AuxConnection &c : m.console.aux_connections) aux_disconnect(c);
-    // The window object.
-    if (m.window) {
-        destroy_mixer_window(m.window);
-        m.window = nullptr;
-    }
+    // The window object (closing the window waits for its refresh thread).
+    m.window.reset();
     // Questions posted to the user-interface thread for this machine are
     // dropped, then the multi-input base releases its state (and its own
     // questions).

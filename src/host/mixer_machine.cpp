@@ -30,6 +30,8 @@ MixerMachine::MixerMachine() { build_machine(*this); }
 
 MixerMachine::~MixerMachine() = default;
 
+WindowFeed *MixerMachine::window_feed() { return window.get(); }
+
 // ---- machine interface -----------------------------------------------------
 
 // Slot 0: flags 1 also frees the memory (the host's scalar deleting
@@ -117,7 +119,7 @@ void MixerMachine::track_inputs_changed(int track) {
 // Slot 30: the mixer window, when the console has one.
 bool MixerMachine::open_window() {
     if (window_unavailable || !window) return false;
-    open_mixer_window(*window);
+    window->open();
     return true;
 }
 

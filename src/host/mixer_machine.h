@@ -23,6 +23,7 @@
 #pragma once
 
 #include "console/console_state.h"
+#include "console/window_feed.h"
 #include "host/abi/abi.h"
 #include "host/abi/extended_interface.h"
 #include "host/description.h"
@@ -33,6 +34,7 @@
 #include "inputs/offer_record.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace corvane {
 
@@ -86,19 +88,21 @@ public:
     virtual bool open_window();                                // 30
 
     // The window's feed while there is a window, else null.
-    WindowFeed *window_feed() { return window ? &window_link : nullptr; }
+    WindowFeed *window_feed();
 
     // ---- fields --------------------------------------------------------
     ConsoleState console;
     MixerExtension extension;
     OfferRecord offer;              // the channels published in the shared machine list
     bool window_unavailable = false; // set by the window when it cannot be built
-    MixerWindow *window = nullptr;
     MachineHandle host_machine = nullptr; // the host's handle, from load_state on
     void *host_window = nullptr;          // parent of dialogs and of the window
     int32_t song_position_query = -1;     // -1 not yet checked, 0 absent, 1 usable
     HostLink host_port{*this};
-    WindowLink window_link{*this};
+    WindowLink window_link{*this}; // what the window asks of the machine
+    // The mixer window object, null while unavailable; after the links it
+    // uses, so that it goes first.
+    std::unique_ptr<MixerWindow> window;
 };
 
 } // namespace corvane

@@ -8,17 +8,8 @@
 #include "window/midi_feedback.h"
 
 namespace corvane {
-namespace {
-
-int32_t read_slot(const uint8_t *block, const ControlSlotSpec &spec, int32_t offset) {
-    const uint8_t *p = block + spec.block_offset + offset;
-    return spec.word ? int32_t(p[0]) | int32_t(p[1]) << 8 : int32_t(p[0]);
-}
-
-} // namespace
-
 void MixerWindow::send_feedback(StripKind kind, int32_t slot, int32_t value, int32_t controller, int32_t channel) {
-    const int32_t data = midi_feedback_data(kind, slot, strip(kind, 0).maximum[slot], value);
+    const int32_t data = midi_feedback_data(kind, slot, value);
     if (data < 0)
         return;
     const uint32_t status = 0xb0u + uint32_t(channel & 15);
@@ -30,12 +21,11 @@ void MixerWindow::send_feedback(StripKind kind, int32_t slot, int32_t value, int
 bool MixerWindow::sync_strip(StripKind kind, int32_t index, const uint8_t *block, int32_t channel) {
     StripView &v = strip(kind, index);
     const int32_t slots = control_slot_count(kind);
-    const int32_t offset = kind == StripKind::group ? group_block_stride * index : 0;
     uint32_t changed = 0;
     for (int32_t c = 0; c < slots; ++c) {
-        const ControlSlotSpec &spec = *control_slot(kind, c);
-        const int32_t value = read_slot(block, spec, offset);
-        if (value == (spec.word ? 65535 : 255))
+        const ParameterSpec &spec = *control_slot(kind, c);
+        const int32_t value = read_packed_value(block, slot_value_offset(kind, index, c), spec);
+        if (value == spec.no_value)
             continue; // no value this tick
         const int32_t controller = v.controller[c].load(std::memory_order_relaxed);
         if (controller != 0)
@@ -73,7 +63,7 @@ void MixerWindow::sync_from_engine() {
         redraw_request.fetch_or(redraw_controls, std::memory_order_release);
 }
 
-void MixerWindow::feed_meter(int32_t kind, int32_t index, int32_t level) {
+void MixerWindow::feed_meter(int kind, int index, int level) {
     if (busy.load(std::memory_order_acquire) > 0)
         return;
     MeterChannel *m = nullptr;
@@ -106,6 +96,42 @@ void MixerWindow::refresh_names() {
         copy(1, g, groups[g].name);
     for (int32_t t = 0; t < window_tracks; ++t)
         copy(2, t, tracks[t].name);
+}
+
+void MixerWindow::mirror_binding(const MidiBinding &b) {
+    if (b.host_group == 1 && b.strip == -1)
+        mirror_binding(StripKind::master, 0, b.param, b.controller);
+    else if (b.host_group == 1)
+        mirror_binding(StripKind::group, b.strip, b.param, b.controller);
+    else if (b.host_group == 2)
+        mirror_binding(StripKind::track, b.strip, b.param, b.controller);
+}
+
+bool MixerWindow::take_learn(int controller) {
+    if (!learning.exchange(false, std::memory_order_acq_rel))
+        return false;
+    // The popup lives on the window thread: the controller is posted there
+    // (no wait, no allocation on this thread).
+    learned_.store(controller, std::memory_order_release);
+    platform::post_task(deliver_learn, this);
+    return true;
+}
+
+void MixerWindow::deliver_learn(void *window) {
+    MixerWindow &w = *static_cast<MixerWindow *>(window);
+    const int32_t controller = w.learned_.exchange(-1, std::memory_order_acq_rel);
+    if (controller >= 0 && w.learn_sink)
+        w.learn_sink(w.learn_context, controller);
+}
+
+void MixerWindow::track_inputs_changed(bool several_inputs) {
+    // With several inputs the name stays; the extra-parameters dialog
+    // refreshes its inputs list (once the dialogs are wired).
+    if (several_inputs)
+        return;
+    refresh_names();
+    if (shell_ && shell_->exists())
+        request_redraw(Rect{0, 0, client_width, client_height});
 }
 
 void MixerWindow::mirror_binding(StripKind kind, int32_t index, int32_t slot, int32_t controller) {

@@ -58,12 +58,13 @@ MixerWindow::~MixerWindow() {
     // A window whose shell failed to report its destruction still stops
     // its thread before the object goes.
     on_destroy();
+    platform::cancel_posted_tasks(this);
 }
 
 void MixerWindow::initialise_strips() {
     auto fill = [](StripView &v, StripKind kind) {
         for (int32_t c = 0; c < max_control_slots; ++c) {
-            const ControlSlotSpec *spec = control_slot(kind, c);
+            const ParameterSpec *spec = control_slot(kind, c);
             v.default_value[c] = spec ? spec->default_value : 0;
             v.maximum[c] = spec ? spec->maximum : 0;
             v.value[c].store(0, std::memory_order_relaxed);
@@ -207,7 +208,7 @@ void MixerWindow::resize_to_natural() {
     }
 }
 
-void MixerWindow::set_track_count(int32_t count) {
+void MixerWindow::set_track_count(int count) {
     const int32_t n = count < 2 ? 2 : count > window_tracks ? window_tracks : count;
     track_count.store(n, std::memory_order_relaxed);
     if (host.window_unavailable())

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "console/window_feed.h"
 #include "platform/platform.h"
 #include "skin/skin_description.h"
 #include "window/pixels.h"
@@ -63,7 +64,10 @@ struct HotControl {
     int32_t strip_index = 0; // -1 master, group 0-3, or track
 };
 
-class MixerWindow {
+// The console's engine and machine feed it through WindowFeed
+// (console/window_feed.h); everything else it needs of the machine comes
+// through WindowHost.
+class MixerWindow final : public WindowFeed {
 public:
     // ---- life ---------------------------------------------------------
     // Builds the window object of a machine: shares the process-wide skin
@@ -84,7 +88,7 @@ public:
     void close();
     // Tracks in use (2-64): the natural width follows, an open window is
     // resized to it. Window thread.
-    void set_track_count(int32_t count);
+    void set_track_count(int count) override;
     // After docking or undocking: the natural width follows and the
     // window's right edge moves by the difference; false when unchanged.
     // Window thread.
@@ -114,21 +118,31 @@ public:
     // ---- engine feed ----------------------------------------------------
     // Mirrors the tick's values, marks changed controls dirty and echoes
     // bound ones as MIDI control changes. Audio thread, every tick.
-    void sync_from_engine();
+    void sync_from_engine() override;
     // One meter level 0-32768: kind 0 master (index 0 left, 1 right), 1
     // group, 2 track. Dropped while busy. Audio thread.
-    void feed_meter(int32_t kind, int32_t index, int32_t level);
+    void feed_meter(int kind, int index, int level) override;
     // True while the VU mode is not disable (the engine then measures
     // solo-silenced delay lines too); measuring: and the window is open.
     // Audio thread.
-    bool meters_on() const { return vu_mode.load(std::memory_order_relaxed) != int32_t(VuMode::disable); }
-    bool measuring() const { return meters_on() && window_open.load(std::memory_order_relaxed); }
+    bool meters_on() override { return vu_mode.load(std::memory_order_relaxed) != int32_t(VuMode::disable); }
+    bool measuring() override { return meters_on() && window_open.load(std::memory_order_relaxed); }
+    // Thread of the MIDI input: while the bind popup learns, the
+    // controller (0-127) goes to it on the window thread (learn_sink) and
+    // learning ends; true then.
+    bool take_learn(int controller) override;
     // Copies the 4 group and 64 track names from the engine (cut to 19
     // characters). Window thread.
-    void refresh_names();
-    // Mirrors one binding's controller (0 none) on a control slot. Window
-    // thread (song load, the bind popup).
+    void refresh_names() override;
+    // Mirrors one binding's controller (0 none) on a control slot; from a
+    // machine binding, on the control it names. Window thread (song load,
+    // the bind popup).
     void mirror_binding(StripKind kind, int32_t index, int32_t slot, int32_t controller);
+    void mirror_binding(const MidiBinding &binding) override;
+    // The inputs feeding a track changed: unless several now feed it, the
+    // names are copied again and an open window redraws its client area.
+    // Window thread.
+    void track_inputs_changed(bool several_inputs) override;
 
     // ---- the shell's events (window thread) -------------------------------
     void on_client_size(int32_t width, int32_t height);
@@ -254,6 +268,10 @@ public:
     void *bind_popup = nullptr;
     std::atomic<bool> learning{false};
     int32_t dialog_strip = 0;
+    // Where a learned controller goes (the bind popup; called on the window
+    // thread from a posted task).
+    void (*learn_sink)(void *context, int controller) = nullptr;
+    void *learn_context = nullptr;
 
 private:
     void initialise_strips();
@@ -265,7 +283,6 @@ private:
     void draw_strip_name(StripKind kind, int32_t index, int32_t x, int32_t y, const DrawClip &clip);
     void invalidate(const Rect &rect, const DrawClip &clip);
     void copy_to_screen(const Rect &rect);
-    bool all_drawn_inside(const SkinObject &object, int32_t key, int32_t x, int32_t y, const Rect &clip) const;
     void send_feedback(StripKind kind, int32_t slot, int32_t value, int32_t controller, int32_t channel);
     bool sync_strip(StripKind kind, int32_t index, const uint8_t *block, int32_t channel);
     void resize_to_natural();
@@ -274,60 +291,15 @@ private:
     void refresh_client_meters();
     void draw_meters_of(StripKind kind, int32_t index, const DrawClip &clip);
 
+    static void deliver_learn(void *window);
+
     std::unique_ptr<WindowShell> shell_;
     platform::Thread *refresh_thread_ = nullptr;
+    std::atomic<int32_t> learned_{-1};
 };
 
 // The shared skin's user counter: 1 at the first successful load, one more
 // for every later window object that shares it; never lowered.
 int32_t skin_user_count();
-
-// ---- the machine's hooks --------------------------------------------------
-// Until the machine builds a MixerWindow itself, these stand-ins give no
-// window: the factory returns null and every caller copes with a null
-// `window` (the console then works without one).
-//
-// Threads: create/destroy and open on the user-interface thread;
-// sync_from_engine and feed_meter on the audio thread (lock-free).
-
-class MixerMachine;
-struct MidiBinding;
-
-// Creates the window object for `machine` with the skin at `skin_path`;
-// null when no window can be had (no skin).
-MixerWindow *create_mixer_window(MixerMachine &machine, const char *skin_path);
-void destroy_mixer_window(MixerWindow *window);
-
-// Opens (or raises) the window; false when it cannot be shown.
-bool open_mixer_window(MixerWindow &window);
-
-// The inputs feeding a track changed (connections, the Inputs dialog;
-// user-interface thread). With several inputs on the track only the
-// extra-parameters dialog, if open, is told (WM_APP + 15); otherwise the
-// window refreshes its names, redraws its client area when open, and the
-// dialog, if open, gets WM_APP + 13 and then WM_APP + 15.
-void notify_track_inputs_changed(MixerWindow &window, bool several_inputs);
-
-// Engine hooks; each does nothing for a null window.
-// Audio thread, once per tick after the groups: mirror the value blocks.
-void window_sync_from_engine(MixerWindow *window);
-// Thread of on_midi_control: when the bind dialog is learning, binds
-// `controller` (0-127) through it and clears the learn flag; true then.
-bool window_take_learn(MixerWindow *window, int controller);
-
-// The meter sink of the mix (audio thread, lock-free; false or nothing for a
-// null window). Meters are on while the window object's VU mode is not 0;
-// measuring needs them on and the window open. feed_meter records one level
-// 0-32768: kind 0 master (index 0 left, 1 right), 1 group, 2 track.
-bool window_meters_on(const MixerWindow *window);
-bool window_measuring(const MixerWindow *window);
-void window_feed_meter(MixerWindow *window, int kind, int index, int level);
-
-// Song load (user-interface thread, before audio runs for the machine): the
-// window sizes itself for `tracks` tracks, copies the strip names, and
-// mirrors one MIDI binding's controller on the control it names.
-void set_mixer_window_track_count(MixerWindow &window, int tracks);
-void refresh_mixer_window_names(MixerWindow &window);
-void mirror_mixer_window_binding(MixerWindow &window, const MidiBinding &binding);
 
 } // namespace corvane

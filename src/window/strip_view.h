@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "console/parameters.h"
 #include "settings/files/settings_target.h"
 
 namespace corvane {
@@ -33,16 +34,14 @@ int32_t control_slot_count(StripKind kind);
 // or -1 for the master.
 int32_t mode_slot(StripKind kind);
 
-struct ControlSlotSpec {
-    int32_t default_value;
-    int32_t maximum;
-    bool word; // stored as two bytes in the value block (no-value 65535), else one (255)
-    int32_t block_offset; // in the global block (groups: group 0; add group * 19) or the track block
-};
-// The slot's parameter, or null past the kind's slots.
-const ControlSlotSpec *control_slot(StripKind kind, int32_t c);
-// Bytes of one group's parameters in the global block.
-constexpr int32_t group_block_stride = 19;
+// The parameter a control slot stands for (for groups the template
+// parameter, the same for every group), or null past the kind's slots.
+const ParameterSpec *control_slot(StripKind kind, int32_t c);
+// Where the slot's value sits in its value block: the global block for the
+// master and the groups, the track's own block for a track.
+int32_t slot_value_offset(StripKind kind, int32_t index, int32_t c);
+// How MIDI input moves the slot's parameter.
+MidiLaw slot_midi_law(StripKind kind, int32_t c);
 
 // The parameter number toward the host for a control slot of a strip:
 // kind 1 (global) with strip 0 and parameter 0 (master) or 1 + 13 g + c, or

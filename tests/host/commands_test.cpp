@@ -105,7 +105,7 @@ TEST(Commands, WindowAndUnknownIndicesShowNothingWithoutSkin) {
     Console c(2);
     for (int index : {10, 12, 100, -1}) c.machine->command(index);
     EXPECT_TRUE(shown().empty());
-    EXPECT_EQ(c.machine->window, nullptr);
+    EXPECT_EQ(c.machine->window.get(), nullptr);
 }
 
 // ---- "Import GUI skin..." -----------------------------------------------------

@@ -57,7 +57,7 @@ TEST(MachineConstruction, StripDefaults) {
 TEST(MachineConstruction, WithoutSkinTheConsoleHasNoWindow) {
     platform::stand_in::reset();
     MachinePtr m(new MixerMachine);
-    EXPECT_EQ(m->window, nullptr);
+    EXPECT_EQ(m->window.get(), nullptr);
     EXPECT_FALSE(m->open_window());
 }
 

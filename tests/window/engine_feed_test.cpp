@@ -105,10 +105,8 @@ const FeedbackCase feedback_cases[] = {
 };
 
 TEST(MidiFeedback, DataByteInvertsTheInputLaw) {
-    for (const FeedbackCase &c : feedback_cases) {
-        const int32_t maximum = control_slot(c.kind, c.slot)->maximum;
-        EXPECT_EQ(midi_feedback_data(c.kind, c.slot, maximum, c.value), c.data) << c.what;
-    }
+    for (const FeedbackCase &c : feedback_cases)
+        EXPECT_EQ(midi_feedback_data(c.kind, c.slot, c.value), c.data) << c.what;
 }
 
 TEST(MidiFeedback, EveryControllerValueComesBackUnchanged) {
@@ -120,10 +118,10 @@ TEST(MidiFeedback, EveryControllerValueComesBackUnchanged) {
         for (int32_t slot = 0; slot < control_slot_count(kind); ++slot) {
             const int32_t maximum = control_slot(kind, slot)->maximum;
             for (int32_t data = 0; data < 128; ++data) {
-                const int32_t value = midi_input_value(kind, slot, maximum, data);
-                const int32_t echoed = midi_feedback_data(kind, slot, maximum, value);
+                const int32_t value = midi_input_value(kind, slot, data);
+                const int32_t echoed = midi_feedback_data(kind, slot, value);
                 ASSERT_GE(echoed, 0);
-                ASSERT_EQ(midi_input_value(kind, slot, maximum, echoed), value)
+                ASSERT_EQ(midi_input_value(kind, slot, echoed), value)
                     << "kind " << int(kind) << " slot " << slot << " data " << data;
                 if (maximum >= 127 && slot != mode_slot(kind)) {
                     ASSERT_EQ(echoed, data) << "kind " << int(kind) << " slot " << slot;
@@ -132,15 +130,13 @@ TEST(MidiFeedback, EveryControllerValueComesBackUnchanged) {
         }
 }
 
-TEST(MidiFeedback, InputLawMatchesTheControlEdgeCases) {
-    EXPECT_EQ(midi_input_value(StripKind::track, 0, 15000, 127), 15000);
-    EXPECT_EQ(midi_input_value(StripKind::track, 0, 15000, 64), 7559);
-    EXPECT_EQ(midi_input_value(StripKind::track, 6, 128, 64), 64);
-    EXPECT_EQ(midi_input_value(StripKind::track, 6, 128, 126), 126);
-    EXPECT_EQ(midi_input_value(StripKind::track, 11, 2, 63), 0);
-    EXPECT_EQ(midi_input_value(StripKind::track, 11, 2, 64), 1);
-    EXPECT_EQ(midi_input_value(StripKind::group, 9, 16000, 0), 20);
-    EXPECT_EQ(midi_input_value(StripKind::group, 9, 16000, 127), 16000);
+TEST(MidiFeedback, SlotsTakeTheLawOfTheirParameter) {
+    EXPECT_EQ(midi_input_value(StripKind::track, 0, 64), 7559);      // Level: linear
+    EXPECT_EQ(midi_input_value(StripKind::track, 11, 64), 1);        // Mode
+    EXPECT_EQ(midi_input_value(StripKind::group, 12, 63), 0);        // group Mode
+    EXPECT_EQ(midi_input_value(StripKind::group, 11, 127), 2);       // group Mix: linear
+    EXPECT_EQ(midi_input_value(StripKind::group, 9, 64), 580);       // EqMidFreq: exponential
+    EXPECT_EQ(midi_input_value(StripKind::master, 0, 127), 15000);
 }
 
 TEST(FeedMeter, LargerLevelOfAnIntervalCountsAndADrawOpensANewOne) {

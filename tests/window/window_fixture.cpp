@@ -19,13 +19,8 @@ void FakeHost::no_values() {
 }
 
 void FakeHost::set(StripKind kind, int32_t index, int32_t slot, int32_t value) {
-    const ControlSlotSpec &spec = *control_slot(kind, slot);
-    uint8_t *p = kind == StripKind::track ? track[index] + spec.block_offset
-                                          : global + spec.block_offset +
-                                                (kind == StripKind::group ? group_block_stride * index : 0);
-    p[0] = uint8_t(value);
-    if (spec.word)
-        p[1] = uint8_t(value >> 8);
+    write_packed_value(kind == StripKind::track ? track[index] : global, slot_value_offset(kind, index, slot),
+                       *control_slot(kind, slot), value);
 }
 
 void FakeHost::strip_name(int32_t kind, int32_t index, char *out) const {

@@ -92,10 +92,9 @@ TEST(WindowStress, AudioRefreshAndWindowThreadsTogether) {
     const int32_t n = win.tracks_in_use();
     for (int t = 0; t < n; ++t)
         for (int c = 0; c < 16; ++c) {
-            const ControlSlotSpec &spec = *control_slot(StripKind::track, c);
-            const uint8_t *p = w.host.track[t] + spec.block_offset;
-            const int32_t v = spec.word ? p[0] | p[1] << 8 : p[0];
-            if (v != (spec.word ? 65535 : 255)) {
+            const ParameterSpec &spec = *control_slot(StripKind::track, c);
+            const int32_t v = read_packed_value(w.host.track[t], slot_value_offset(StripKind::track, t, c), spec);
+            if (v != spec.no_value) {
                 ASSERT_EQ(win.tracks[t].value[c].load(), v) << t << "/" << c;
             }
         }
