@@ -114,6 +114,10 @@ public:
     // before the next turn (0, 25 or 50 ms). Refresh thread, or the owner
     // of a window opened without one.
     int32_t refresh_step();
+    // Runs the refresh turns of `milliseconds` of time at once, as the
+    // refresh thread would over that time (a window opened without the
+    // thread whose owner keeps its own clock: offline pictures).
+    void advance_refresh(int32_t milliseconds);
 
     // ---- engine feed ----------------------------------------------------
     // Mirrors the tick's values, marks changed controls dirty and echoes
@@ -296,6 +300,7 @@ private:
     std::unique_ptr<WindowShell> shell_;
     platform::Thread *refresh_thread_ = nullptr;
     std::atomic<int32_t> learned_{-1};
+    int64_t refresh_clock_ = 0; // advance_refresh: time not yet spent in turns
 };
 
 // The shared skin's user counter: 1 at the first successful load, one more

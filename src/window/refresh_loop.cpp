@@ -71,6 +71,14 @@ int32_t MixerWindow::refresh_step() {
     return refresh_interval_ms;
 }
 
+void MixerWindow::advance_refresh(int32_t milliseconds) {
+    refresh_clock_ += milliseconds > 0 ? milliseconds : 0;
+    // A turn that returns 0 is followed by another at once; a region pass is
+    // always followed by a turn that sleeps.
+    for (int32_t turns = 0; refresh_clock_ > 0 && turns < 100000; ++turns)
+        refresh_clock_ -= refresh_step();
+}
+
 void MixerWindow::refresh_client_meters() {
     if (busy.load(std::memory_order_acquire) > 0)
         return;

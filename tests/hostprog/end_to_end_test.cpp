@@ -327,6 +327,39 @@ TEST_F(HostProgram, InstallFolderHoldsTheMachineAndBuzzPathPointsThere) {
     EXPECT_TRUE(contains(text, "Software\\Jeskola\\Buzz\\Settings\tBuzzPath\tsz\t" + (dir / "buzz").string())) << text;
 }
 
+// Width and height from a PNG's header; 0 x 0 when the file is no PNG.
+std::pair<uint32_t, uint32_t> png_size(const std::vector<uint8_t> &png) {
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+    if (png.size() < 24 || !std::equal(signature, signature + 8, png.begin())) return {0, 0};
+    auto word = [&](size_t at) {
+        return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
+    };
+    return {word(16), word(20)};
+}
+
+TEST_F(HostProgram, SnapshotsPictureTheWindowAfterTheirTicks) {
+    const std::string song = " --tracks 4 --ticks 12 --input 0=gen:pulse --param 6:0.Level=15000";
+    HostRun r = run_host("render " + machine() + " --out " + path("m.wav") + song + " --install-folder " +
+                         path("buzz") + " --snapshot 3:" + path("a.png") + " --snapshot 11:" + path("b.png"));
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "tick 3: window picture " + path("a.png"))) << r.output;
+    const std::vector<uint8_t> a = file_bytes(dir / "a.png"), b = file_bytes(dir / "b.png");
+    const auto size = png_size(a);
+    EXPECT_GT(size.first, 400u);
+    EXPECT_GT(size.second, 400u);
+    EXPECT_EQ(png_size(b), size);
+    EXPECT_NE(a, b) << "the fader moved and the meters with it";
+
+    // Without a skin the machine has no window; past the song's end nothing
+    // is played at all.
+    HostRun none = run_host("render " + machine() + " --out " + path("n.wav") + song + " --snapshot 1:" + path("n.png"));
+    EXPECT_EQ(none.exit_code, 1) << none.output;
+    EXPECT_TRUE(contains(none.output, "the machine has no window")) << none.output;
+    HostRun late = run_host("render " + machine() + " --out " + path("l.wav") + song + " --snapshot 12:" + path("l.png"));
+    EXPECT_EQ(late.exit_code, 2) << late.output;
+    EXPECT_FALSE(fs::exists(dir / "l.wav"));
+}
+
 TEST_F(HostProgram, BlocksAnsweredSilentAreWrittenAsSilence) {
     // A sine on the only track, the master closed at tick 8: once the
     // machine answers "no output" the mix holds digital silence.

@@ -160,6 +160,16 @@ const OptionRow option_table[] = {
          if (!(s <= most_seconds)) refuse("--seconds", "too long: at most a day (86400 seconds)");
          o.seconds = s;
      }},
+    {"--snapshot", "TICK:FILE.png", on_render,
+     "a picture of the console's window after that tick, meters and peak marks included (repeatable; the native "
+     "machine, its skin from --install-folder)",
+     [](Options &o, const std::string &v) {
+         const size_t colon = v.find(':');
+         int tick = 0;
+         if (colon == std::string::npos || colon + 1 == v.size() || !parse_int(v.substr(0, colon), &tick) || tick < 0)
+             refuse("--snapshot", "is TICK:FILE.png, not \"" + v + "\"");
+         o.snapshots.emplace_back(tick, v.substr(colon + 1));
+     }},
     {"--sections", "TICKS", on_render | on_demo, "summary section length (16, longer for long songs)",
      [](Options &o, const std::string &v) { o.section_ticks = whole_number("--sections", v, 1, most_ticks_given); }},
     // Pictures of the mixer window at a tick belong here (render).

@@ -52,6 +52,7 @@ struct Options {
     int progress = -1;        // -1 automatic (on a terminal), 0 off, 1 on
     WavFormat format = WavFormat::float32;
     double seconds = 4.0;     // generate
+    std::vector<std::pair<int, std::string>> snapshots; // render: --snapshot TICK:FILE.png
 };
 
 enum class ParseResult {

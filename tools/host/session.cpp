@@ -59,6 +59,12 @@ bool Session::prepare() {
     if (!options_.out.empty() && !check_output(options_.out, own_files, &error)) return fail(error);
     if (!options_.save.empty() && !check_output(options_.save, own_files, &error)) return fail(error);
     if (!options_.load.empty() && !load_file(options_.load, &song_data_, &error)) return fail(error);
+    for (const auto &[tick, file] : options_.snapshots) {
+        if (tick >= ticks_)
+            return fail("--snapshot " + std::to_string(tick) + ":" + file + ": the song has " +
+                        std::to_string(ticks_) + " ticks");
+        snapshots_.requests.push_back({tick, file});
+    }
     return true;
 }
 
@@ -165,6 +171,7 @@ bool Session::start_machine() {
     host_->print = [this](const std::string &line) { say(line); };
     if (options_.short_table) host_->use_short_table();
 
+    if (snapshots_.wanted() && !snapshots_.attach(library_, &error)) return fail(error);
     void *object = library_.create();
     if (!object) return fail("CreateMachine returned null");
     machine_ = std::make_unique<Machine>(object);

@@ -23,6 +23,7 @@
 #include "song_data.h"
 #include "track_mix.h"
 #include "ui_log.h"
+#include "window_snapshots.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -164,6 +165,7 @@ private:
     std::unique_ptr<Machine> machine_;
     Timing timing_{};
     TrackMix track_mix_; // declared after library_: the copies go before the library does
+    WindowSnapshots snapshots_;
 
     long long frames_ = 0, blocks_ = 0, signal_blocks_ = 0, silent_blocks_ = 0, non_finite_ = 0;
     bool wrote_rf64_ = false;

@@ -228,6 +228,9 @@ bool Session::play() {
             frame += n;
         }
         if (loop_.run() > 0) print_ui_log();
+        if (snapshots_.wanted() &&
+            !snapshots_.after_tick(machine_->object(), clock_.tick, 1000.0 * samples_per_tick_ / rate_, &error))
+            return fail(error);
         if (clock_.playing) ++clock_.position;
         progress.update(static_cast<uint64_t>(frame), clock_.tick + 1);
     }
