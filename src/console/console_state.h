@@ -48,10 +48,11 @@ struct ConsoleState {
     int32_t group_solo = -1;
     char wave_dir[path_bytes] = {};
     bool group_bus_used[group_count] = {};
-    float group_bus[group_count][max_block_frames][2] = {};
-    float group_out[group_count][2][max_block_frames] = {};
+    // Aligned for the mix's vector loads and stores.
+    alignas(64) float group_bus[group_count][max_block_frames][2] = {};
+    alignas(64) float group_out[group_count][2][max_block_frames] = {};
     bool group_out_cleared[group_count] = {};
-    float aux_buffers[aux_channel_count][max_block_frames] = {};
+    alignas(64) float aux_buffers[aux_channel_count][max_block_frames] = {};
     bool aux_written[aux_channel_count] = {};
     AuxConnection aux_connections[aux_channel_count];
     ParamRamp master_level;

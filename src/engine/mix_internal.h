@@ -36,6 +36,10 @@ struct Block {
 // returns the mode the block is processed with (Normal while a fade ran).
 int mute_fade(ChannelStrip &strip, float *block, int frames);
 
+// The aux pairs the strip sends to this block as bits (bit a: pair a, its
+// gain ramp in plans[a]); a pair not yet written this block is zeroed and
+// marked written first.
+uint32_t send_pairs(ConsoleState &console, const ChannelStrip &strip, int frames, SendPlan *plans);
 // The aux pairs the strip sends to this block (at most 4), in aux order;
 // a pair not yet written this block is zeroed and marked written first.
 int send_taps(ConsoleState &console, const ChannelStrip &strip, int frames, lanes::SendTap *taps);

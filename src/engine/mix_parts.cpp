@@ -110,8 +110,8 @@ int meter_level(float peak) {
 
 namespace mix_detail {
 
-int send_taps(ConsoleState &console, const ChannelStrip &strip, int frames, lanes::SendTap *taps) {
-    int count = 0;
+uint32_t send_pairs(ConsoleState &console, const ChannelStrip &strip, int frames, SendPlan *plans) {
+    uint32_t pairs = 0;
     for (int a = 0; a < 4; ++a) {
         if (strip.aux_send[a].current == 0.0) continue;
         const int left = 2 * a;
@@ -121,9 +121,20 @@ int send_taps(ConsoleState &console, const ChannelStrip &strip, int frames, lane
             std::memset(console.aux_buffers[right], 0, sizeof(float) * frames);
             console.aux_written[left] = console.aux_written[right] = true;
         }
-        const SendPlan p = plan_send(strip, a, frames);
-        taps[count++] = lanes::SendTap{console.aux_buffers[left], console.aux_buffers[right], p.start, p.step};
+        plans[a] = plan_send(strip, a, frames);
+        pairs |= 1u << a;
     }
+    return pairs;
+}
+
+int send_taps(ConsoleState &console, const ChannelStrip &strip, int frames, lanes::SendTap *taps) {
+    SendPlan plans[4];
+    const uint32_t pairs = send_pairs(console, strip, frames, plans);
+    int count = 0;
+    for (int a = 0; a < 4; ++a)
+        if (pairs & (1u << a))
+            taps[count++] = lanes::SendTap{console.aux_buffers[2 * a], console.aux_buffers[2 * a + 1], plans[a].start,
+                                           plans[a].step};
     return count;
 }
 

@@ -259,6 +259,49 @@ void fast_finish(Block &b, FastScratch &f, int t) {
     }
 }
 
+// Whether a batch's results can go straight into their destinations and
+// aux channels from the kernel: every lane post-fader and undelayed, and no
+// track between the batch's first and last that is not in it adds anything
+// this block. Every bus and aux channel then still receives its additions
+// in track order.
+bool direct_batch(Block &b, const FastScratch &f, const int *tracks, int lanes) {
+    for (int j = 0; j < lanes; ++j) {
+        const ChannelStrip &s = b.console.tracks[tracks[j]];
+        if (s.aux_mode == 1 || track_delay(s) + b.console.delay_offset != 0) return false;
+    }
+    for (int t = tracks[0], j = 0; t <= tracks[lanes - 1]; ++t) {
+        if (t == tracks[j]) {
+            ++j;
+            continue;
+        }
+        const Work w = f.starts[t].work;
+        const bool delayed = track_delay(b.console.tracks[t]) + b.console.delay_offset != 0;
+        if (w != Work::skip && (w != Work::silent || delayed)) return false;
+    }
+    return true;
+}
+
+// The lanes' destinations and taps, in track order (a bus or an aux pair is
+// zeroed by the first track that writes it).
+void aim_batch(Block &b, FastScratch &f, const int *tracks, int lanes) {
+    lanes::LaneJob &job = f.job;
+    job.direct = true;
+    job.measure = b.meters.measuring;
+    for (int a = 0; a < 8; ++a) job.aux[a] = b.console.aux_buffers[a];
+    for (int j = 0; j < lanes; ++j) {
+        const ChannelStrip &s = b.console.tracks[tracks[j]];
+        job.destination[j] = route_destination(b, s);
+        SendPlan plans[4];
+        const uint32_t pairs = send_pairs(b.console, s, b.frames, plans);
+        job.send_pairs[j] = pairs;
+        for (int a = 0; a < 4; ++a) {
+            if (!(pairs & (1u << a))) continue;
+            job.send[0][a][j] = plans[a].start;
+            job.send[1][a][j] = plans[a].step;
+        }
+    }
+}
+
 void fast_tracks(Block &b, float *const *inputs, int count) {
     FastScratch &f = fast_scratch();
     int full = 0;
@@ -274,8 +317,25 @@ void fast_tracks(Block &b, float *const *inputs, int count) {
         const int lanes = full - first < width ? full - first : width;
         const int *tracks = f.batch + first;
         load_batch(b, f, tracks, lanes);
+        const bool direct = b.kernels.adds_straight && direct_batch(b, f, tracks, lanes);
+        f.job.direct = false;
+        if (direct) {
+            for (; next < tracks[0]; ++next) fast_finish(b, f, next);
+            aim_batch(b, f, tracks, lanes);
+        }
         b.kernels.eq_and_fader(f.job);
         store_batch(b, f, tracks, lanes);
+        if (direct) {
+            for (int j = 0; next <= tracks[lanes - 1]; ++next) {
+                if (next != tracks[j]) {
+                    fast_finish(b, f, next);
+                    continue;
+                }
+                feed_route_meter(b, next, Peaks{f.job.peaks[0][j], f.job.peaks[1][j]});
+                ++j;
+            }
+            continue;
+        }
         for (const int last = tracks[lanes - 1]; next <= last; ++next) fast_finish(b, f, next);
     }
     for (; next < count; ++next) fast_finish(b, f, next);

@@ -114,6 +114,40 @@ TEST_P(MixFastPath, BlockLengthsThatAreNotMultiplesOfTheLanes) {
     }
 }
 
+// Tracks between the lanes of one batch that add something themselves: a
+// silent track whose delayed tail still sounds into the same bus, and a
+// track with its fader down whose pre-fader sends feed the same aux pair.
+// Their additions keep their place in track order.
+TEST_P(MixFastPath, TracksBetweenTheLanesOfABatchKeepTheirPlaceInTheSums) {
+    const MixKernel k = GetParam();
+    MixScene reference(false, 20), fast(false, 20);
+    for (MixScene *scene : {&reference, &fast}) {
+        ConsoleState &c = scene->machine->console;
+        c.tracks[2].delay.store(100);
+        c.tracks[5].aux_mode = 1;
+        c.tracks[5].level = ParamRamp{}; // down at once
+        c.tracks[5].level.set_target(0.0);
+    }
+    std::vector<float> out_ref(2 * max_block_frames), out_fast(2 * max_block_frames);
+    for (int i = 0; i < 6; ++i) {
+        reference.fill_inputs(256);
+        fast.fill_inputs(256);
+        float *in_ref[max_tracks], *in_fast[max_tracks];
+        for (int t = 0; t < max_tracks; ++t) {
+            const bool none = t == 2 && i >= 2; // from block 2 on only its tail sounds
+            in_ref[t] = none ? nullptr : reference.pointers[t];
+            in_fast[t] = none ? nullptr : fast.pointers[t];
+        }
+        mix_block(reference.machine->console, nullptr, in_ref, out_ref.data(), 256, reference.meters.sink(),
+                  MixKernel::reference);
+        mix_block(fast.machine->console, nullptr, in_fast, out_fast.data(), 256, fast.meters.sink(), k);
+        const ConsoleState &r = reference.machine->console, &f = fast.machine->console;
+        ASSERT_TRUE(same_bits(out_ref.data(), out_fast.data(), sizeof(float) * 512)) << "block " << i;
+        ASSERT_TRUE(same_bits(r.aux_buffers, f.aux_buffers, sizeof r.aux_buffers)) << "block " << i;
+        ASSERT_TRUE(same_bits(r.group_out, f.group_out, sizeof r.group_out)) << "block " << i;
+    }
+}
+
 // A scene that visits every path of the mix: some tracks without input,
 // muted, fading, soloed, with the fader down, pre-fader sends, delays,
 // unity sections beside active ones, every group mode; settings change
@@ -124,13 +158,17 @@ struct Busy {
     double unit() { return (rng.next() + 1.0f) * 0.5f; }
 };
 
-void reshuffle(MixerMachine &m, Busy &r, bool first) {
+// `rare`: one track in `rare` may get a delay or pre-fader sends, the way
+// most batches of full tracks add straight into their buses and aux
+// channels (1: any track).
+void reshuffle(MixerMachine &m, Busy &r, bool first, int rare) {
     for (int t = 0; t < m.console.track_count; ++t) {
         ChannelStrip &s = m.console.tracks[t];
         if (first || r.pick(4) == 0) {
+            const bool odd = r.pick(rare) == 0;
             s.output = r.pick(5);
-            s.aux_mode = r.pick(2);
-            s.delay.store(r.pick(3) == 0 ? r.pick(600) - 300 : 0);
+            s.aux_mode = odd ? r.pick(2) : 0;
+            s.delay.store(odd && r.pick(3) == 0 ? r.pick(600) - 300 : 0);
             s.eq_low_gain.set_target(r.pick(2) ? 1.0 : 0.5 + r.unit());
             s.eq_mid_gain.set_target(r.pick(2) ? 1.0 : 0.3 + 2 * r.unit());
             s.eq_high_gain.set_target(r.pick(2) ? 1.0 : 0.5 + r.unit());
@@ -179,41 +217,45 @@ void reshuffle(MixerMachine &m, Busy &r, bool first) {
 TEST_P(MixFastPath, EveryPathOfTheMixKeepsEveryBit) {
     const int frames_cycle[] = {256, 256, 100, 37, 256, 1, 200, 256};
     const MixKernel k = GetParam();
-    MixScene reference(false, 61);
-    MixScene fast(false, 61);
-    Busy ra, rb;
-    test::MeterLog meters_ref, meters_fast;
-    std::vector<float> out_ref(2 * max_block_frames), out_fast(2 * max_block_frames);
-    for (int i = 0; i < 160; ++i) {
-        if (i % 4 == 0) {
-            reshuffle(*reference.machine, ra, i == 0);
-            reshuffle(*fast.machine, rb, i == 0);
+    for (int rare : {1, 10, 1000}) {
+        SCOPED_TRACE("delays and pre-fader sends on 1 track in " + std::to_string(rare));
+        MixScene reference(false, 61);
+        MixScene fast(false, 61);
+        Busy ra, rb;
+        test::MeterLog meters_ref, meters_fast;
+        std::vector<float> out_ref(2 * max_block_frames), out_fast(2 * max_block_frames);
+        for (int i = 0; i < 160; ++i) {
+            if (i % 4 == 0) {
+                reshuffle(*reference.machine, ra, i == 0, rare);
+                reshuffle(*fast.machine, rb, i == 0, rare);
+            }
+            const int frames = frames_cycle[i % 8];
+            reference.fill_inputs(frames);
+            fast.fill_inputs(frames);
+            // Negative zeros: a skipped section must pass them unchanged.
+            for (int t = 0; t < reference.machine->console.track_count; t += 3)
+                for (int v = t % 5; v < 2 * frames; v += 7)
+                    reference.pointers[t][v] = fast.pointers[t][v] = -0.0f;
+            // Some tracks get no input in this block.
+            float *in_ref[max_tracks], *in_fast[max_tracks];
+            for (int t = 0; t < max_tracks; ++t) {
+                const bool none = (t * 7 + i / 3) % 5 == 0;
+                in_ref[t] = none ? nullptr : reference.pointers[t];
+                in_fast[t] = none ? nullptr : fast.pointers[t];
+            }
+            const bool r = mix_block(reference.machine->console, nullptr, in_ref, out_ref.data(), frames,
+                                     meters_ref.sink(true, i % 2 == 0), MixKernel::reference);
+            const bool f = mix_block(fast.machine->console, nullptr, in_fast, out_fast.data(), frames,
+                                     meters_fast.sink(true, i % 2 == 0), k);
+            ASSERT_EQ(r, f) << "block " << i;
+            for (int v = 0; v < 2 * frames; ++v)
+                ASSERT_TRUE(std::isfinite(out_ref[v])) << "block " << i << " value " << v;
+            ASSERT_TRUE(same_bits(out_ref.data(), out_fast.data(), sizeof(float) * 2 * frames)) << "block " << i;
+            ASSERT_EQ(meters_ref.calls, meters_fast.calls) << "block " << i;
+            ASSERT_TRUE(same_bits(meters_ref.tracks, meters_fast.tracks, sizeof meters_ref.tracks)) << "block " << i;
+            expect_same_machine(reference.machine->console, fast.machine->console);
+            if (testing::Test::HasFailure()) FAIL() << "machine state differs after block " << i;
         }
-        const int frames = frames_cycle[i % 8];
-        reference.fill_inputs(frames);
-        fast.fill_inputs(frames);
-        // Negative zeros: a skipped section must pass them unchanged.
-        for (int t = 0; t < reference.machine->console.track_count; t += 3)
-            for (int v = t % 5; v < 2 * frames; v += 7)
-                reference.pointers[t][v] = fast.pointers[t][v] = -0.0f;
-        // Some tracks get no input in this block.
-        float *in_ref[max_tracks], *in_fast[max_tracks];
-        for (int t = 0; t < max_tracks; ++t) {
-            const bool none = (t * 7 + i / 3) % 5 == 0;
-            in_ref[t] = none ? nullptr : reference.pointers[t];
-            in_fast[t] = none ? nullptr : fast.pointers[t];
-        }
-        const bool r = mix_block(reference.machine->console, nullptr, in_ref, out_ref.data(), frames,
-                                 meters_ref.sink(true, i % 2 == 0), MixKernel::reference);
-        const bool f = mix_block(fast.machine->console, nullptr, in_fast, out_fast.data(), frames,
-                                 meters_fast.sink(true, i % 2 == 0), k);
-        ASSERT_EQ(r, f) << "block " << i;
-        for (int v = 0; v < 2 * frames; ++v) ASSERT_TRUE(std::isfinite(out_ref[v])) << "block " << i << " value " << v;
-        ASSERT_TRUE(same_bits(out_ref.data(), out_fast.data(), sizeof(float) * 2 * frames)) << "block " << i;
-        ASSERT_EQ(meters_ref.calls, meters_fast.calls) << "block " << i;
-        ASSERT_TRUE(same_bits(meters_ref.tracks, meters_fast.tracks, sizeof meters_ref.tracks)) << "block " << i;
-        expect_same_machine(reference.machine->console, fast.machine->console);
-        if (testing::Test::HasFailure()) FAIL() << "machine state differs after block " << i;
     }
 }
 

@@ -62,6 +62,19 @@ struct alignas(64) LaneJob {
     uint32_t gain_lanes = 0;
     alignas(64) float gain[2][max_width] = {};
     alignas(64) float buffer[256 * 2 * max_width] = {}; // lane-major work area: frame, channel, lane
+    // Straight into the destinations instead of the output blocks (stereo
+    // lanes): lane j's result is added to destination[j], and to aux pair
+    // a (channels aux[2a], aux[2a + 1]) when bit a of send_pairs[j] is set,
+    // frame i with gain send[0][a][j] + i * send[1][a][j]; lane after lane
+    // in lane order. With `measure` the largest absolute left and right
+    // result of each lane go to peaks.
+    bool direct = false;
+    bool measure = false;
+    float *destination[max_width] = {};
+    float *aux[8] = {};
+    uint32_t send_pairs[max_width] = {};
+    alignas(64) float send[2][4][max_width] = {};
+    alignas(64) float peaks[2][max_width] = {};
 };
 
 struct Kernels {
@@ -83,6 +96,11 @@ struct Kernels {
                             int frames);
     // destination += source over 2 * frames values; the peaks when `measure`.
     Peaks (*mix_into)(const float *source, float *destination, int frames, bool measure);
+    // eq_and_fader takes direct jobs (LaneJob::direct). The scalar table's
+    // does not: the mix then routes and sends every strip from its output
+    // block in track order, the straightforward way the SIMD kernels are
+    // held against.
+    bool adds_straight = false;
 };
 
 // The straightforward scalar forms (strip_dsp.cpp's and

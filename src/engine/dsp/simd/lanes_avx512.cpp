@@ -35,9 +35,6 @@ struct Avx512 {
     using D = __m512d;
     using DM = __mmask8;
     static constexpr int width = 16;
-    // Left and right in one pass with the 64-bit build's 32 registers; one
-    // channel after the other with the 32-bit build's 8 (lanes_avx2.cpp).
-    static constexpr bool fuse_channels = sizeof(void *) == 8;
 
     static F load(const float *p) { return _mm512_load_ps(p); }
     static F loadu(const float *p) { return _mm512_loadu_ps(p); }
@@ -115,6 +112,30 @@ struct Avx512 {
         transpose(r);
         for (int j = 0; j < width; ++j) storeu(rows_out[j] + offset, r[j]);
     }
+    // Half vectors: the frames of one channel in a row of W values.
+    using H = __m256;
+    static H hloadu(const float *p) { return _mm256_loadu_ps(p); }
+    static void hstoreu(float *p, H v) { _mm256_storeu_ps(p, v); }
+    static H hset1(float v) { return _mm256_set1_ps(v); }
+    static H hadd(H a, H b) { return _mm256_add_ps(a, b); }
+    static H hmul(H a, H b) { return _mm256_mul_ps(a, b); }
+    static H hiota() { return _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f); }
+    // An interleaved row of W / 2 frames into its left and right frames.
+    static void split(F row, H &left, H &right) {
+        const __m512i order = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+        const F v = _mm512_permutexvar_ps(order, row);
+        left = _mm512_castps512_ps256(v);
+        right = _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1));
+    }
+    // The inverse of split.
+    static F interleave(H left, H right) {
+        const __m512i order = _mm512_setr_epi32(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+        const F both = _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(left)),
+                                                           _mm256_castps_pd(right), 1));
+        return _mm512_permutexvar_ps(order, both);
+    }
+    // load_transposed's inverse in registers: r[j] becomes row j.
+    static void transpose_back(F *r) { transpose(r); }
     static void deinterleave(F a, F b, F &left, F &right) {
         const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
         const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
@@ -127,6 +148,7 @@ namespace avx512 {
 using V = Avx512;
 #include "engine/dsp/simd/lanes_impl.h"
 #include "engine/dsp/simd/lanes_eq_impl.h"
+#include "engine/dsp/simd/lanes_square_impl.h"
 } // namespace avx512
 
 } // namespace
@@ -144,7 +166,7 @@ namespace corvane {
 
 const lanes::Kernels &lanes::avx512_kernels() {
     static const Kernels k{MixKernel::avx512, Avx512::width, avx512::eq_and_fader, avx512::eq_and_fader_mono,
-                           avx512::gain_stage, avx512::route_and_send, avx512::mix_into};
+                           avx512::gain_stage, avx512::route_and_send, avx512::mix_into, true};
     return k;
 }
 

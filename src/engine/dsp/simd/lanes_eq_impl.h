@@ -1,9 +1,10 @@
-// The EQ sections and the fader of lanes.h across SIMD lanes, written once
+// The EQ sections and the fader of lanes.h in mono lanes (the groups), and
+// the helpers the stereo lanes (lanes_square_impl.h) share, written once
 // over the vector type V of the instruction-set file that includes this
 // header right after lanes_impl.h (same namespace, same target).
 //
-// The work area is lane-major (frame, channel, lane). Each section
-// computes, per lane,
+// The work area is lane-major (frame, lane). Each section computes, per
+// lane,
 //   y = c0*y1 + c1*y2 + c2*x + c3*x1 + c4*x2
 // left to right, as the scalar form in strip_dsp.cpp does, and a lane whose
 // section does not run passes x on (and keeps its state, which the caller
@@ -38,100 +39,10 @@ float *lane_output(const lanes::LaneJob &job, int j) {
     return j < job.lanes ? job.output[j] : unused;
 }
 
-// The moves between the strips' interleaved blocks and the work area, in
-// squares of W / 2 frames (W rows of W floats): the way in through the
-// linear input gain (frame i times start + i * step, both channels), the
-// way out through the fader (frame i of channel c times start + i * step).
-struct Squares {
-    static constexpr int frames_per_square = W / 2;
-    lanes::LaneJob &job;
-    const float *in[W];
-    float *out[W];
-    F start[2], step[2];
-    F gain_start, gain_step;
-    V::M gain_mask;
-    int gain_mode; // a SectionMode: the gain on no lane, every lane, some
-
-    explicit Squares(lanes::LaneJob &j) : job(j) {
-        for (int k = 0; k < W; ++k) {
-            in[k] = lane_input(job, k);
-            out[k] = lane_output(job, k);
-        }
-        start[0] = V::load(job.fader[0]);
-        start[1] = V::load(job.fader[2]);
-        step[0] = V::load(job.fader[1]);
-        step[1] = V::load(job.fader[3]);
-        gain_start = V::load(job.gain[0]);
-        gain_step = V::load(job.gain[1]);
-        gain_mask = V::mask_from_bits(job.gain_lanes);
-        gain_mode = section_mode(job.gain_lanes, job);
-    }
-
-    // Frames f0 .. f0 + W/2 - 1 (fewer at the block's end) into the work area.
-    void load(int f0) {
-        const int frames = job.frames;
-        if (f0 >= frames) return;
-        float *buffer = job.buffer;
-        if (f0 + frames_per_square <= frames) {
-            F rows[W];
-            V::load_transposed(in, 2 * f0, rows);
-            for (int k = 0; k < W; ++k) {
-                F x = rows[k];
-                if (gain_mode != section_off) {
-                    const F index = V::set1(static_cast<float>(f0 + k / 2));
-                    const F gained = V::mul(x, V::add(gain_start, V::mul(index, gain_step)));
-                    x = gain_mode == section_on ? gained : V::select(gain_mask, gained, x);
-                }
-                V::store(buffer + (2 * f0 + k) * W, x);
-            }
-            return;
-        }
-        for (int f = f0; f < frames; ++f)
-            for (int c = 0; c < 2; ++c)
-                for (int j = 0; j < W; ++j) {
-                    const float x = in[j][2 * f + c];
-                    const float gain = job.gain[0][j] + static_cast<float>(f) * job.gain[1][j];
-                    buffer[(2 * f + c) * W + j] = job.gain_lanes & (1u << j) ? x * gain : x;
-                }
-    }
-
-    // The same frames out of the work area through the fader.
-    void store(int f0) {
-        const int frames = job.frames;
-        const float *buffer = job.buffer;
-        if (f0 + frames_per_square <= frames) {
-            F rows[W];
-            for (int k = 0; k < W; ++k) {
-                const F index = V::set1(static_cast<float>(f0 + k / 2));
-                const F gain = V::add(start[k % 2], V::mul(index, step[k % 2]));
-                rows[k] = V::mul(V::load(buffer + (2 * f0 + k) * W), gain);
-            }
-            V::store_transposed(rows, out, 2 * f0);
-            return;
-        }
-        for (int f = f0; f < frames; ++f)
-            for (int c = 0; c < 2; ++c) {
-                const float index = static_cast<float>(f);
-                for (int j = 0; j < W; ++j) {
-                    const float gain = job.fader[2 * c][j] + index * job.fader[2 * c + 1][j];
-                    out[j][2 * f + c] = buffer[(2 * f + c) * W + j] * gain;
-                }
-            }
-    }
-
-    void load_all() {
-        for (int f = 0; f < job.frames; f += frames_per_square) load(f);
-    }
-    void store_all() {
-        for (int f = 0; f < job.frames; f += frames_per_square) store(f);
-    }
-};
-
-// C chains (1, or 2: left and right together, which keeps the multipliers
-// and adders busy while each chain waits on its own recursion) over frames
-// `stride` floats apart; chain c reads base + c * W, uses state channel
-// ch0 + c and, when `Fader`, fader figures 2 (ch0 + c) and 2 (ch0 + c) + 1
-// (without, the caller applies the fader on the way out).
+// C chains over frames `stride` floats apart, side by side; chain c reads
+// base + c * W, uses state channel ch0 + c and, when `Fader`, fader figures
+// 2 (ch0 + c) and 2 (ch0 + c) + 1 (without, the caller applies the fader).
+// The mono lanes run one chain with the fader.
 template <int C, bool Fader, int Low, int Mid, int High>
 void filter_pass(lanes::LaneJob &job, float *base, int stride, int ch0) {
     constexpr int modes[3] = {Low, Mid, High};
@@ -269,65 +180,40 @@ void filter_pass(lanes::LaneJob &job, float *base, int stride, int ch0) {
     }
 }
 
-// Stereo lanes: the work area holds left and right of each frame; the
-// fader follows on the way out.
-template <int Low, int Mid, int High>
-void filter_stereo(lanes::LaneJob &job) {
-    Squares squares(job);
-    squares.load_all();
-    if constexpr (V::fuse_channels) {
-        filter_pass<2, false, Low, Mid, High>(job, job.buffer, 2 * W, 0);
-    } else {
-        filter_pass<1, false, Low, Mid, High>(job, job.buffer, 2 * W, 0);
-        filter_pass<1, false, Low, Mid, High>(job, job.buffer + W, 2 * W, 1);
-    }
-    squares.store_all();
-}
-
 // Mono lanes: every lane is one channel of a strip.
 template <int Low, int Mid, int High>
 void filter_mono(lanes::LaneJob &job) {
     filter_pass<1, true, Low, Mid, High>(job, job.buffer, W, 0);
 }
 
-template <bool Mono, int Low, int Mid, int High>
-void filter(lanes::LaneJob &job) {
-    if constexpr (Mono)
-        filter_mono<Low, Mid, High>(job);
-    else
-        filter_stereo<Low, Mid, High>(job);
-}
-
-template <bool Mono, int Low, int Mid>
+template <int Low, int Mid>
 void filter_high(lanes::LaneJob &job, int high) {
-    if (high == section_off) filter<Mono, Low, Mid, section_off>(job);
-    else if (high == section_on) filter<Mono, Low, Mid, section_on>(job);
-    else filter<Mono, Low, Mid, section_mixed>(job);
+    if (high == section_off) filter_mono<Low, Mid, section_off>(job);
+    else if (high == section_on) filter_mono<Low, Mid, section_on>(job);
+    else filter_mono<Low, Mid, section_mixed>(job);
 }
 
-template <bool Mono, int Low>
+template <int Low>
 void filter_mid(lanes::LaneJob &job, int mid, int high) {
-    if (mid == section_off) filter_high<Mono, Low, section_off>(job, high);
-    else if (mid == section_on) filter_high<Mono, Low, section_on>(job, high);
-    else filter_high<Mono, Low, section_mixed>(job, high);
+    if (mid == section_off) filter_high<Low, section_off>(job, high);
+    else if (mid == section_on) filter_high<Low, section_on>(job, high);
+    else filter_high<Low, section_mixed>(job, high);
 }
 
 // The loop for the job's mix of running, skipped and mixed sections.
-template <bool Mono>
-void run_sections(lanes::LaneJob &job) {
+void run_sections_mono(lanes::LaneJob &job) {
     const int low = section_mode(job.section_lanes[0], job);
     const int mid = section_mode(job.section_lanes[1], job);
     const int high = section_mode(job.section_lanes[2], job);
-    if (low == section_off) filter_mid<Mono, section_off>(job, mid, high);
-    else if (low == section_on) filter_mid<Mono, section_on>(job, mid, high);
-    else filter_mid<Mono, section_mixed>(job, mid, high);
+    if (low == section_off) filter_mid<section_off>(job, mid, high);
+    else if (low == section_on) filter_mid<section_on>(job, mid, high);
+    else filter_mid<section_mixed>(job, mid, high);
 }
-
-void eq_and_fader(lanes::LaneJob &job) { run_sections<false>(job); }
 
 // Mono lanes: lanes 2i and 2i + 1 are the left and right channel of strip
 // i, whose interleaved blocks are input[i] and output[i]. Used for the few
 // group strips, which then fill half as many lanes as in stereo lanes.
+// (The stereo lanes' eq_and_fader is in lanes_square_impl.h.)
 void eq_and_fader_mono(lanes::LaneJob &job) {
     const int frames = job.frames;
     const int strips = job.lanes / 2;
@@ -337,7 +223,7 @@ void eq_and_fader_mono(lanes::LaneJob &job) {
         for (int i = 0; i < strips; ++i) std::memcpy(row + 2 * i, job.input[i] + 2 * f, 2 * sizeof(float));
         for (int j = 2 * strips; j < W; ++j) row[j] = 0.0f;
     }
-    run_sections<true>(job);
+    run_sections_mono(job);
     for (int f = 0; f < frames; ++f) {
         const float *row = buffer + f * W;
         for (int i = 0; i < strips; ++i) std::memcpy(job.output[i] + 2 * f, row + 2 * i, 2 * sizeof(float));

@@ -1,0 +1,347 @@
+// The EQ sections and the fader of a batch of stereo lanes, one square of
+// W / 2 frames at a time held in registers: the square is loaded across
+// the lanes' blocks (through the linear input gain), runs through the
+// sections and the fader frame by frame, and goes back to the lanes'
+// output blocks, or straight into their destinations and aux pairs (a
+// direct job). Written once over the vector type V of the
+// instruction-set file that includes this header after lanes_eq_impl.h
+// (same namespace, same target).
+//
+// Each section computes, per lane, y = c0*y1 + c1*y2 + c2*x + c3*x1 + c4*x2
+// left to right, as the scalar form in strip_dsp.cpp does; a lane whose
+// section does not run passes x on. The first two frames run with every
+// section's own state; after them a section's input history is the
+// previous running section's output history, and one history per section
+// boundary is kept.
+
+namespace squares {
+
+constexpr int P = W / 2; // frames per square
+
+// The running sections in chain order, for a combination of section modes.
+template <int Low, int Mid, int High>
+struct Chain {
+    static constexpr int modes[3] = {Low, Mid, High};
+    static constexpr int running = (Low != section_off) + (Mid != section_off) + (High != section_off);
+    static constexpr int order[3] = {Low != section_off ? 0 : Mid != section_off ? 1 : 2,
+                                     Low != section_off && Mid != section_off ? 1 : 2, 2};
+    static constexpr int mode(int k) { return modes[order[k]]; }
+};
+
+// rows[j]: lane j's frames f0 .. f0 + P - 1, interleaved, added to its
+// destination and to the aux pairs it sends to, lane after lane. Consecutive
+// lanes with the same destination, and all lanes' sends to one aux pair, add
+// up in a register (an aux pair's left and right interleaved like the
+// rows): the same additions in the same order without a trip through
+// memory from lane to lane. N is the number of aux pairs the batch sends to
+// (their numbers in `pairs`); a lane that does not send to one leaves its
+// sum as it is.
+template <int N, bool Every>
+void add_square_n(const lanes::LaneJob &job, const F *rows, int f0, const int *pairs) {
+    const F frame = V::add(V::set1(static_cast<float>(f0)), V::iota_pairs());
+    F aux_sum[N > 0 ? N : 1];
+    for (int k = 0; k < N; ++k)
+        aux_sum[k] = V::interleave(V::hloadu(job.aux[2 * pairs[k]] + f0), V::hloadu(job.aux[2 * pairs[k] + 1] + f0));
+    float *d = job.destination[0] + 2 * f0;
+    F sum = V::loadu(d);
+#pragma GCC unroll 16
+    for (int j = 0; j < W; ++j) {
+        if (j >= job.lanes) break;
+        float *dj = job.destination[j] + 2 * f0;
+        if (dj != d) {
+            V::storeu(d, sum);
+            d = dj;
+            sum = V::loadu(d);
+        }
+        sum = V::add(sum, rows[j]);
+        for (int k = 0; k < N; ++k) {
+            const int a = pairs[k];
+            const F g = V::add(V::set1(job.send[0][a][j]), V::mul(frame, V::set1(job.send[1][a][j])));
+            const F added = V::add(aux_sum[k], V::mul(rows[j], g));
+            aux_sum[k] = Every ? added : V::select(V::mask_from_bits((job.send_pairs[j] >> a & 1u) ? ~0u : 0u), added,
+                                                   aux_sum[k]);
+        }
+    }
+    V::storeu(d, sum);
+    for (int k = 0; k < N; ++k) {
+        V::H left, right;
+        V::split(aux_sum[k], left, right);
+        V::hstoreu(job.aux[2 * pairs[k]] + f0, left);
+        V::hstoreu(job.aux[2 * pairs[k] + 1] + f0, right);
+    }
+}
+
+// The aux pairs a direct batch sends to: their numbers, and whether every
+// lane sends to each of them (then no lane needs to keep its sum as it is).
+struct Sends {
+    int pairs[4] = {};
+    int count = 0;
+    bool every = true;
+
+    explicit Sends(const lanes::LaneJob &job) {
+        uint32_t any = 0, all = 0xfu;
+        for (int j = 0; j < job.lanes; ++j) {
+            any |= job.send_pairs[j];
+            all &= job.send_pairs[j];
+        }
+        for (int a = 0; a < 4; ++a)
+            if (any & (1u << a)) pairs[count++] = a;
+        every = all == any;
+    }
+};
+
+[[gnu::noinline]] void add_square(const lanes::LaneJob &job, const F *rows, int f0, const Sends &sends) {
+    const int *pairs = sends.pairs;
+    if (sends.every) {
+        switch (sends.count) {
+        case 0: add_square_n<0, true>(job, rows, f0, pairs); break;
+        case 1: add_square_n<1, true>(job, rows, f0, pairs); break;
+        case 2: add_square_n<2, true>(job, rows, f0, pairs); break;
+        case 3: add_square_n<3, true>(job, rows, f0, pairs); break;
+        default: add_square_n<4, true>(job, rows, f0, pairs); break;
+        }
+        return;
+    }
+    switch (sends.count) {
+    case 1: add_square_n<1, false>(job, rows, f0, pairs); break;
+    case 2: add_square_n<2, false>(job, rows, f0, pairs); break;
+    case 3: add_square_n<3, false>(job, rows, f0, pairs); break;
+    default: add_square_n<4, false>(job, rows, f0, pairs); break;
+    }
+}
+
+template <int Low, int Mid, int High>
+struct Run {
+    using C = Chain<Low, Mid, High>;
+    static constexpr int R = C::running;
+    static constexpr int RS = R > 0 ? R : 1; // array sizes
+
+    lanes::LaneJob &job;
+    const float *in[W];
+    float *out[W];
+    F c[RS][5];
+    V::M mask[RS];
+    // Own states (first two frames) and shared histories (after them), per
+    // channel: h[ch][0] is the first running section's input history,
+    // h[ch][k + 1] running section k's output history.
+    F x1[2][RS], x2[2][RS], y1[2][RS], y2[2][RS];
+    F h[2][RS + 1][2];
+    F fader_start[2], fader_step[2];
+    F gain_start, gain_step;
+    V::M gain_mask;
+    int gain_mode;
+    F peak[2];
+    Sends sends;
+
+    explicit Run(lanes::LaneJob &j) : job(j), sends(j) {
+        for (int k = 0; k < W; ++k) {
+            in[k] = lane_input(job, k);
+            out[k] = lane_output(job, k);
+        }
+        for (int k = 0; k < R; ++k) {
+            const int sec = C::order[k];
+            for (int i = 0; i < 5; ++i) c[k][i] = V::load(job.coef[sec][i]);
+            mask[k] = V::mask_from_bits(job.section_lanes[sec]);
+            for (int ch = 0; ch < 2; ++ch) {
+                x1[ch][k] = V::load(job.state[sec][ch][0]);
+                x2[ch][k] = V::load(job.state[sec][ch][1]);
+                y1[ch][k] = V::load(job.state[sec][ch][2]);
+                y2[ch][k] = V::load(job.state[sec][ch][3]);
+            }
+        }
+        for (int ch = 0; ch < 2; ++ch) {
+            fader_start[ch] = V::load(job.fader[2 * ch]);
+            fader_step[ch] = V::load(job.fader[2 * ch + 1]);
+        }
+        gain_start = V::load(job.gain[0]);
+        gain_step = V::load(job.gain[1]);
+        gain_mask = V::mask_from_bits(job.gain_lanes);
+        gain_mode = section_mode(job.gain_lanes, job);
+    }
+
+    [[gnu::always_inline]] static F section(const F *k, F a1, F a2, F x, F b1, F b2) {
+        return V::add(V::add(V::add(V::add(V::mul(k[0], a1), V::mul(k[1], a2)), V::mul(k[2], x)), V::mul(k[3], b1)),
+                      V::mul(k[4], b2));
+    }
+
+    // One frame of one channel through the running sections with their own
+    // states.
+    [[gnu::always_inline]] void own_step(F &x, int ch) {
+        for (int k = 0; k < R; ++k) {
+            F y = section(c[k], y1[ch][k], y2[ch][k], x, x1[ch][k], x2[ch][k]);
+            if (C::mode(k) == section_mixed) y = V::select(mask[k], y, x);
+            y2[ch][k] = y1[ch][k];
+            x2[ch][k] = x1[ch][k];
+            y1[ch][k] = y;
+            x1[ch][k] = x;
+            x = y;
+        }
+    }
+    // After two frames every running section's input history is its
+    // predecessor's output history.
+    [[gnu::always_inline]] void share() {
+        if constexpr (R == 0) return;
+        for (int ch = 0; ch < 2; ++ch) {
+            h[ch][0][0] = x1[ch][0];
+            h[ch][0][1] = x2[ch][0];
+            for (int k = 0; k < R; ++k) {
+                h[ch][k + 1][0] = y1[ch][k];
+                h[ch][k + 1][1] = y2[ch][k];
+            }
+        }
+    }
+    [[gnu::always_inline]] void shared_step(F &x, int ch) {
+        if constexpr (R == 0) return;
+        for (int k = 0; k < R; ++k) {
+            F y = section(c[k], h[ch][k + 1][0], h[ch][k + 1][1], x, h[ch][k][0], h[ch][k][1]);
+            if (C::mode(k) == section_mixed) y = V::select(mask[k], y, x);
+            h[ch][k][1] = h[ch][k][0];
+            h[ch][k][0] = x;
+            x = y;
+        }
+        h[ch][R][1] = h[ch][R][0];
+        h[ch][R][0] = x;
+    }
+
+    // rows[2f + ch]: frame f0 + f, channel ch of every lane. `count` frames
+    // (P in a whole square).
+    template <bool First>
+    [[gnu::always_inline]] void filter(F *rows, int f0, int count) {
+        if (gain_mode != section_off)
+#pragma GCC unroll 16
+            for (int k = 0; k < 2 * count; ++k) {
+                const F index = V::set1(static_cast<float>(f0 + k / 2));
+                const F gained = V::mul(rows[k], V::add(gain_start, V::mul(index, gain_step)));
+                rows[k] = gain_mode == section_on ? gained : V::select(gain_mask, gained, rows[k]);
+            }
+#pragma GCC unroll 8
+        for (int f = 0; f < count; ++f) {
+            for (int ch = 0; ch < 2; ++ch) {
+                if (First && f < 2)
+                    own_step(rows[2 * f + ch], ch);
+                else
+                    shared_step(rows[2 * f + ch], ch);
+            }
+            if (First && f == 1) share();
+            const F index = V::set1(static_cast<float>(f0 + f));
+            for (int ch = 0; ch < 2; ++ch)
+                rows[2 * f + ch] = V::mul(rows[2 * f + ch], V::add(fader_start[ch], V::mul(index, fader_step[ch])));
+        }
+    }
+
+    // The peaks of every lane over the square's frames.
+    [[gnu::always_inline]] void measure(const F *rows, int count) {
+        for (int f = 0; f < count; ++f)
+            for (int ch = 0; ch < 2; ++ch) peak[ch] = V::max(V::abs(rows[2 * f + ch]), peak[ch]);
+    }
+
+    template <bool First>
+    [[gnu::always_inline]] void whole_square(int f0) {
+        F rows[W];
+        V::load_transposed(in, 2 * f0, rows);
+        filter<First>(rows, f0, P);
+        if (!job.direct) {
+            V::store_transposed(rows, out, 2 * f0);
+            return;
+        }
+        if (job.measure) measure(rows, P);
+        V::transpose_back(rows);
+        add_square(job, rows, f0, sends);
+    }
+
+    // The block's last frames when they do not fill a square.
+    template <bool First>
+    void part_square(int f0, int count) {
+        alignas(64) float square[W * W] = {};
+        for (int j = 0; j < W; ++j)
+            for (int v = 0; v < 2 * count; ++v) square[v * W + j] = in[j][2 * f0 + v];
+        F rows[W];
+        for (int k = 0; k < W; ++k) rows[k] = V::load(square + k * W);
+        filter<First>(rows, f0, count);
+        for (int k = 0; k < W; ++k) V::store(square + k * W, rows[k]);
+        if (!job.direct) {
+            for (int j = 0; j < W; ++j)
+                for (int v = 0; v < 2 * count; ++v) out[j][2 * f0 + v] = square[v * W + j];
+            return;
+        }
+        if (job.measure) measure(rows, count);
+        for (int j = 0; j < job.lanes; ++j) {
+            float *d = job.destination[j];
+            for (int f = f0; f < f0 + count; ++f) {
+                const float l = square[(2 * (f - f0)) * W + j];
+                const float r = square[(2 * (f - f0) + 1) * W + j];
+                d[2 * f] += l;
+                d[2 * f + 1] += r;
+                for (int a = 0; a < 4; ++a) {
+                    if (!(job.send_pairs[j] & (1u << a))) continue;
+                    const float g = job.send[0][a][j] + static_cast<float>(f) * job.send[1][a][j];
+                    job.aux[2 * a][f] += l * g;
+                    job.aux[2 * a + 1][f] += r * g;
+                }
+            }
+        }
+    }
+
+    void block() {
+        const int frames = job.frames;
+        peak[0] = peak[1] = V::set1(0.0f);
+        if (frames >= P)
+            whole_square<true>(0);
+        else
+            part_square<true>(0, frames);
+        int f0 = P;
+        for (; f0 + P <= frames; f0 += P) whole_square<false>(f0);
+        if (f0 < frames) part_square<false>(f0, frames - f0);
+        // The states after the block, of every running section.
+        for (int k = 0; k < R; ++k) {
+            const int sec = C::order[k];
+            for (int ch = 0; ch < 2; ++ch) {
+                if (frames >= 2) {
+                    x1[ch][k] = h[ch][k][0];
+                    x2[ch][k] = h[ch][k][1];
+                    y1[ch][k] = h[ch][k + 1][0];
+                    y2[ch][k] = h[ch][k + 1][1];
+                }
+                V::store(job.state[sec][ch][0], x1[ch][k]);
+                V::store(job.state[sec][ch][1], x2[ch][k]);
+                V::store(job.state[sec][ch][2], y1[ch][k]);
+                V::store(job.state[sec][ch][3], y2[ch][k]);
+            }
+        }
+        if (job.direct && job.measure) {
+            V::store(job.peaks[0], peak[0]);
+            V::store(job.peaks[1], peak[1]);
+        }
+    }
+};
+
+template <int Low, int Mid, int High>
+void run(lanes::LaneJob &job) {
+    Run<Low, Mid, High>(job).block();
+}
+
+template <int Low, int Mid>
+void run_high(lanes::LaneJob &job, int high) {
+    if (high == section_off) run<Low, Mid, section_off>(job);
+    else if (high == section_on) run<Low, Mid, section_on>(job);
+    else run<Low, Mid, section_mixed>(job);
+}
+
+template <int Low>
+void run_mid(lanes::LaneJob &job, int mid, int high) {
+    if (mid == section_off) run_high<Low, section_off>(job, high);
+    else if (mid == section_on) run_high<Low, section_on>(job, high);
+    else run_high<Low, section_mixed>(job, high);
+}
+
+} // namespace squares
+
+// The stereo-lane EQ and fader, square by square.
+void eq_and_fader(lanes::LaneJob &job) {
+    const int low = section_mode(job.section_lanes[0], job);
+    const int mid = section_mode(job.section_lanes[1], job);
+    const int high = section_mode(job.section_lanes[2], job);
+    if (low == section_off) squares::run_mid<section_off>(job, mid, high);
+    else if (low == section_on) squares::run_mid<section_on>(job, mid, high);
+    else squares::run_mid<section_mixed>(job, mid, high);
+}
