@@ -52,10 +52,6 @@ bool mix_block(ConsoleState &m, HostPort *host, float *const *input_ptrs, float 
     mix_detail::run_groups(b);
     mix_detail::run_aux_channels(b);
     const bool signal = mix_detail::run_master(b);
-    // A NaN or an infinity that reached a filter this block is gone by the
-    // next one.
-    for (int t = 0; t < count; ++t) clear_nonfinite_sections(m.tracks[t]);
-    for (ChannelStrip &g : m.groups) clear_nonfinite_sections(g);
     return signal;
 }
 

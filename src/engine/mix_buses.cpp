@@ -91,7 +91,7 @@ struct GroupScratch {
 
 // The EQ and fader of the processed groups, in mono lanes (left and right
 // of a group side by side), as many groups per batch as the lanes hold.
-void group_lanes(Block &b, GroupScratch &scratch, const int *groups, int count) {
+void group_lanes(Block &b, const lanes::Kernels &k, GroupScratch &scratch, const int *groups, int count) {
     lanes::LaneJob &job = scratch.job;
     job.frames = b.frames;
     job.lanes = 2 * count;
@@ -117,7 +117,7 @@ void group_lanes(Block &b, GroupScratch &scratch, const int *groups, int count) 
             job.fader[1][j] = ch == 0 ? p.left_step : p.right_step;
         }
     }
-    b.kernels.eq_and_fader_mono(job);
+    k.eq_and_fader_mono(job);
     for (int i = 0; i < count; ++i) {
         ChannelStrip &s = b.console.groups[groups[i]];
         for (int sec = 0; sec < 3; ++sec) {
@@ -127,6 +127,7 @@ void group_lanes(Block &b, GroupScratch &scratch, const int *groups, int count) 
                 q.state_left[v] = job.state[sec][0][v][2 * i];
                 q.state_right[v] = job.state[sec][0][v][2 * i + 1];
             }
+            clear_nonfinite_section(q);
             s.filters_clear = false;
         }
     }
@@ -141,9 +142,15 @@ void fast_groups(Block &b) {
         starts[g] = start_group(b, g);
         if (starts[g].process) processed[count++] = g;
     }
-    const int per_batch = b.kernels.width / 2;
+    // With SIMD, the narrowest kernel that holds both channels of every
+    // processed group: the recursions take as long in narrow lanes as in
+    // wide ones, the moves in and out less.
+    const lanes::Kernels &k = b.kernels.kind == MixKernel::reference ? b.kernels
+                              : count <= 2 || b.kernels.width < 8    ? mix_kernel_table(MixKernel::sse2)
+                                                                     : mix_kernel_table(MixKernel::avx2);
+    const int per_batch = k.width / 2;
     for (int first = 0; first < count; first += per_batch)
-        group_lanes(b, scratch, processed + first, count - first < per_batch ? count - first : per_batch);
+        group_lanes(b, k, scratch, processed + first, count - first < per_batch ? count - first : per_batch);
     for (int g = 0; g < group_count; ++g) {
         if (!starts[g].present) continue;
         group_thru(b, g, starts[g]);

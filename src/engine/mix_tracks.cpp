@@ -233,6 +233,7 @@ void store_batch(Block &b, FastScratch &f, const int *tracks, int lanes) {
                 q.state_left[v] = job.state[sec][0][v][j];
                 q.state_right[v] = job.state[sec][1][v][j];
             }
+            clear_nonfinite_section(q);
             s.filters_clear = false;
         }
     }

@@ -280,18 +280,23 @@ TEST_P(Mix, RingingFiltersRunOnSilenceUntilTheTailDiesThenClear) {
     for (float v : s.mid_peak.state_left) EXPECT_EQ(v, 0.0f);
 }
 
-TEST_P(Mix, OneBadBlockDoesNotSilenceATrackForGood) {
-    ChannelStrip &s = m->console.tracks[0];
-    now(s.eq_low_gain, 2.0);
-    now(s.eq_mid_gain, 0.5);
-    now(s.eq_high_gain, 1.5);
-    float *b = feed(0, 100.0f, 100.0f);
-    b[40] = std::numeric_limits<float>::infinity();
-    b[41] = std::numeric_limits<float>::quiet_NaN();
-    run();
-    feed(0, 100.0f, 100.0f);
-    run();
-    for (float v : out) ASSERT_TRUE(std::isfinite(v));
+TEST_P(Mix, OneBadBlockDoesNotSilenceATrackOrItsGroupForGood) {
+    // The track's sections and, on the way through group 1, the group's.
+    for (ChannelStrip *s : {&m->console.tracks[0], &m->console.groups[0]}) {
+        now(s->eq_low_gain, 2.0);
+        now(s->eq_mid_gain, 0.5);
+        now(s->eq_high_gain, 1.5);
+    }
+    for (int output : {0, 1}) {
+        m->console.tracks[0].output = output;
+        float *b = feed(0, 100.0f, 100.0f);
+        b[40] = std::numeric_limits<float>::infinity();
+        b[41] = std::numeric_limits<float>::quiet_NaN();
+        run();
+        feed(0, 100.0f, 100.0f);
+        run();
+        for (float v : out) ASSERT_TRUE(std::isfinite(v)) << output;
+    }
 }
 
 TEST_P(Mix, MetersFollowPeaksWhileMeasuring) {

@@ -209,7 +209,7 @@ TEST_F(StripFixture, NonFiniteSectionStateIsClearedFiniteStateKept) {
     eq_and_fader(*strip, block.data(), 256);
     EXPECT_TRUE(std::isnan(strip->mid_peak.state_left[2]));
     strip->low_shelf.state_left[2] = 5.0f; // skipped section with a finite state
-    clear_nonfinite_sections(*strip);
+    for (int s = 0; s < 3; ++s) clear_nonfinite_section(strip_section(*strip, s));
     for (float v : strip->mid_peak.state_left) EXPECT_EQ(v, 0.0f);
     for (float v : strip->high_shelf.state_left) EXPECT_EQ(v, 0.0f);
     EXPECT_EQ(strip->low_shelf.state_left[2], 5.0f);

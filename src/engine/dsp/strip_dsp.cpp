@@ -183,12 +183,9 @@ bool filter_tail_rings(const ChannelStrip &strip) {
     return false;
 }
 
-void clear_nonfinite_sections(ChannelStrip &strip) {
-    for (int s = 0; s < 3; ++s) {
-        Biquad &b = strip_section(strip, s);
-        if (!nonfinite_state(b)) continue;
-        for (int i = 0; i < 4; ++i) b.state_left[i] = b.state_right[i] = 0.0f;
-    }
+void clear_nonfinite_section(Biquad &section) {
+    if (!nonfinite_state(section)) return;
+    for (int i = 0; i < 4; ++i) section.state_left[i] = section.state_right[i] = 0.0f;
 }
 
 } // namespace corvane

@@ -9,7 +9,7 @@
 // functions below so that both derive them identically.
 //
 // Threads: update_strip, gain_stage, eq_and_fader, clear_filters and
-// clear_nonfinite_sections run on the audio thread. The designs run there
+// clear_nonfinite_section run on the audio thread. The designs run there
 // too (from update_strip), and on the user-interface thread only while no
 // audio runs for this machine (song load). Settings changed on the
 // user-interface thread while audio runs go through request_redesign (any
@@ -58,10 +58,12 @@ inline bool section_active(const ChannelStrip &strip, int index) {
 // A silent strip still rings: an active section's last output (y1) of
 // either channel has a magnitude above one sample unit.
 bool filter_tail_rings(const ChannelStrip &strip);
-// Zeroes the state of every section holding a NaN or an infinity (an input
+// Zeroes the section's state when it holds a NaN or an infinity (an input
 // delivered one), so one bad block cannot silence the strip for good.
-// Finite states are left untouched: normal output keeps every bit.
-void clear_nonfinite_sections(ChannelStrip &strip);
+// Finite states are left untouched: normal output keeps every bit. The mix
+// checks each section that ran as its state comes back from the lanes (a
+// section's state changes only when it runs or is cleared).
+void clear_nonfinite_section(Biquad &section);
 
 // Per-block figures of the gain stage. Linear: frame i gets
 // start + i * step, all in single precision like the fader (the gain ramp's
