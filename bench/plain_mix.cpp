@@ -42,10 +42,18 @@ struct Section {
 // One strip's block, frame by frame: the input gain (tracks), the sections
 // that run, the fader, then the post-fader sends, the bus and the peak,
 // which it returns. `out` keeps the processed block (the groups' outputs).
-template <bool Gain, bool Distortion, bool Low, bool Mid, bool High>
-float strip_block(ChannelStrip &s, const float *in, float *out, float *bus, const lanes::SendTap *taps, int tap_count,
-                  int frames) {
+template <bool Gain, bool Distortion, bool Low, bool Mid, bool High, int Taps>
+float strip_block(ChannelStrip &s, const float *in, float *out, float *bus, const lanes::SendTap *taps, int frames) {
     float peak = 0.0f;
+    // The sends in locals (their aux channels cannot hold them).
+    float *tap_left[Taps > 0 ? Taps : 1], *tap_right[Taps > 0 ? Taps : 1];
+    float tap_start[Taps > 0 ? Taps : 1], tap_step[Taps > 0 ? Taps : 1];
+    for (int t = 0; t < Taps; ++t) {
+        tap_left[t] = taps[t].left;
+        tap_right[t] = taps[t].right;
+        tap_start[t] = taps[t].start;
+        tap_step[t] = taps[t].step;
+    }
     const GainPlan g = plan_gain(s, frames);
     const FaderPlan f = plan_fader(s, frames);
     Section low_l(s.low_shelf, s.low_shelf.state_left), low_r(s.low_shelf, s.low_shelf.state_right);
@@ -81,10 +89,10 @@ float strip_block(ChannelStrip &s, const float *in, float *out, float *bus, cons
         r *= f.right_start + fi * f.right_step;
         out[2 * i] = l;
         out[2 * i + 1] = r;
-        for (int t = 0; t < tap_count; ++t) {
-            const float a = taps[t].start + fi * taps[t].step;
-            taps[t].left[i] += l * a;
-            taps[t].right[i] += r * a;
+        for (int t = 0; t < Taps; ++t) {
+            const float a = tap_start[t] + fi * tap_step[t];
+            tap_left[t][i] += l * a;
+            tap_right[t][i] += r * a;
         }
         bus[2 * i] += l;
         bus[2 * i + 1] += r;
@@ -108,17 +116,28 @@ float strip_block(ChannelStrip &s, const float *in, float *out, float *bus, cons
     return peak;
 }
 
-using StripBlock = float (*)(ChannelStrip &, const float *, float *, float *, const lanes::SendTap *, int, int);
+using StripBlock = float (*)(ChannelStrip &, const float *, float *, float *, const lanes::SendTap *, int);
 
-// The loops by running sections: bit 0 low shelf, bit 1 mid peak, bit 2
-// high shelf.
-template <bool Gain, bool Distortion>
-constexpr StripBlock strip_blocks[8] = {
-    strip_block<Gain, Distortion, false, false, false>, strip_block<Gain, Distortion, true, false, false>,
-    strip_block<Gain, Distortion, false, true, false>,  strip_block<Gain, Distortion, true, true, false>,
-    strip_block<Gain, Distortion, false, false, true>,  strip_block<Gain, Distortion, true, false, true>,
-    strip_block<Gain, Distortion, false, true, true>,   strip_block<Gain, Distortion, true, true, true>,
+// The loops by running sections (bit 0 low shelf, bit 1 mid peak, bit 2
+// high shelf) and number of sends.
+template <bool Gain, bool Distortion, int Taps>
+constexpr StripBlock strip_blocks_by_sections[8] = {
+    strip_block<Gain, Distortion, false, false, false, Taps>, strip_block<Gain, Distortion, true, false, false, Taps>,
+    strip_block<Gain, Distortion, false, true, false, Taps>,  strip_block<Gain, Distortion, true, true, false, Taps>,
+    strip_block<Gain, Distortion, false, false, true, Taps>,  strip_block<Gain, Distortion, true, false, true, Taps>,
+    strip_block<Gain, Distortion, false, true, true, Taps>,   strip_block<Gain, Distortion, true, true, true, Taps>,
 };
+
+template <bool Gain, bool Distortion>
+StripBlock strip_loop(int sections, int taps) {
+    switch (taps) {
+    case 0: return strip_blocks_by_sections<Gain, Distortion, 0>[sections];
+    case 1: return strip_blocks_by_sections<Gain, Distortion, 1>[sections];
+    case 2: return strip_blocks_by_sections<Gain, Distortion, 2>[sections];
+    case 3: return strip_blocks_by_sections<Gain, Distortion, 3>[sections];
+    default: return strip_blocks_by_sections<Gain, Distortion, 4>[sections];
+    }
+}
 
 // A strip's block through the loop for its sections and gain stage; returns
 // its peak.
@@ -126,12 +145,12 @@ float run_strip(MixerMachine &m, ChannelStrip &s, const float *in, float *proces
                 int frames) {
     const int sections = (section_active(s, 0) ? 1 : 0) | (section_active(s, 1) ? 2 : 0) |
                          (section_active(s, 2) ? 4 : 0);
-    const StripBlock block = !track                      ? strip_blocks<false, false>[sections]
-                             : s.distortion.current != 0.0 ? strip_blocks<true, true>[sections]
-                                                           : strip_blocks<true, false>[sections];
     lanes::SendTap taps[4];
     const int tap_count = mix_detail::send_taps(m.console, s, frames, taps);
-    return block(s, in, processed, bus, taps, tap_count, frames);
+    const StripBlock block = !track                        ? strip_loop<false, false>(sections, tap_count)
+                             : s.distortion.current != 0.0 ? strip_loop<true, true>(sections, tap_count)
+                                                           : strip_loop<true, false>(sections, tap_count);
+    return block(s, in, processed, bus, taps, frames);
 }
 
 } // namespace
