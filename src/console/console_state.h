@@ -12,6 +12,7 @@
 #pragma once
 
 #include "console/binding_table.h"
+#include "console/hand_over.h"
 #include "console/param_ramp.h"
 #include "console/parameters.h"
 #include "console/strip_state.h"
@@ -24,6 +25,12 @@ namespace corvane {
 
 constexpr int max_deferred = 256;
 constexpr int aux_channel_count = 8;
+
+// A published wave directory; `present` is false until one is published.
+struct PublishedDirectory {
+    bool present = false;
+    char dir[path_bytes] = {};
+};
 
 struct ConsoleState {
     // Every strip at its defaults: tracks named "0" to "63", groups "Group 1"
@@ -73,11 +80,9 @@ struct ConsoleState {
     int32_t song_frames = 0;
     int32_t own_tick_count = 0;
 
-    // The wave directory as the audio thread sees it when a take opens: the
-    // user-interface thread writes the buffer not in use and publishes its
-    // index (recording/take_paths.h). -1: none published yet.
-    char published_wave_dir[2][path_bytes] = {};
-    std::atomic<int32_t> published_wave_dir_index{-1};
+    // The wave directory as the audio thread sees it when a take opens,
+    // handed over whole (recording/take_paths.h).
+    HandOver<PublishedDirectory> published_wave_dir;
     // Tracks whose Record request waits for the user to choose a directory
     // (one bit each), and whether that question is posted already.
     std::atomic<uint64_t> directory_requests{0};

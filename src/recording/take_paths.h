@@ -3,8 +3,11 @@
 // The user-interface thread sets the directory (command "Set wave
 // directory...", song load) and writes `wave_dir` and the 64 `take_path`s;
 // it then publishes the directory here. The audio thread forms a take's path
-// from the published copy when it opens the take, so it never reads a path
-// while another thread writes it.
+// from the published copy when it opens the take; the copy is handed over
+// whole (console/hand_over.h), so the audio thread never reads a directory
+// while another thread writes it, even when it is preempted inside its copy
+// and the directory is published twice meanwhile. Neither side allocates;
+// the audio thread takes no lock and never waits.
 #pragma once
 
 #include "console/console_state.h"
