@@ -2,7 +2,8 @@
 // against the same blocks without takes, in one run. Each time is one
 // 256-frame block of a 64-track console at 44.1 kHz through process_stereo
 // (the audio thread's whole block), and the take I/O alone (process_take of
-// the 64 tracks).
+// the 64 tracks); the last runs the take I/O with a song position jump on
+// every track in every block. A block lasts 5,805 us of real time.
 #include "console/timing.h"
 #include "host/mixer_machine.h"
 #include "recording/record_play.h"
@@ -109,11 +110,31 @@ void take_io(benchmark::State &state, int rec_mode) {
     }
 }
 
+// A song position jump on every track in every block: each track's take
+// reads its next piece at the new position (the block time over 64 is the
+// cost of one jump of one take).
+void take_jump(benchmark::State &state) {
+    Bench b(rec_play);
+    float scratch[frames * 2];
+    int32_t at = 0;
+    for (auto _ : state) {
+        at = (at + 3 * 44100 + 777) % (9 * 44100);
+        for (int t = 0; t < max_tracks; ++t) {
+            ChannelStrip &s = b.m->console.tracks[t];
+            s.take_position = at;
+            std::copy(b.input_ptrs[t], b.input_ptrs[t] + frames * 2, scratch);
+            benchmark::DoNotOptimize(process_take(s, scratch, frames));
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK_CAPTURE(block, no_takes, rec_off);
 BENCHMARK_CAPTURE(block, record_64, rec_record);
 BENCHMARK_CAPTURE(block, play_64, rec_play);
 BENCHMARK_CAPTURE(take_io, record_64, rec_record);
 BENCHMARK_CAPTURE(take_io, play_64, rec_play);
+BENCHMARK(take_jump)->Name("take_io/play_64_jump_every_block");
 
 } // namespace
 } // namespace corvane

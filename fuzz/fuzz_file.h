@@ -1,5 +1,5 @@
 // Inputs for readers that take a file: a stream over the fuzz bytes in
-// memory, or, for readers that open a path, a scratch file per process.
+// memory, or, for readers that open a path, a scratch folder per process.
 #pragma once
 
 #include <cstdint>
@@ -11,19 +11,26 @@
 
 namespace corvane::fuzz {
 
-// One path per process (parallel fuzzing processes do not share it),
-// removed when the process exits normally.
-inline const std::string &scratch_path(const char *suffix) {
-    static const std::string path = [suffix] {
+// A folder per process (parallel fuzzing processes do not share it) for
+// readers that open files by path: on a file system in memory where there
+// is one (every write and read there is a short system call, no disk), else
+// in the temporary folder. Removed with its files when the process exits
+// normally.
+inline const std::string &scratch_dir() {
+    static const std::string path = [] {
+        std::error_code ec;
+        std::filesystem::path base = "/dev/shm";
+        if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path();
         std::random_device random;
-        return (std::filesystem::temp_directory_path() /
-                ("corvane-fuzz-" + std::to_string(random()) + "-" + std::to_string(random()) + suffix))
-            .string();
+        std::filesystem::path dir =
+            base / ("corvane-fuzz-" + std::to_string(random()) + "-" + std::to_string(random()));
+        std::filesystem::create_directories(dir, ec);
+        return dir.string();
     }();
     static const bool cleanup = [] {
         std::atexit([] {
             std::error_code ignored;
-            std::filesystem::remove(path, ignored);
+            std::filesystem::remove_all(path, ignored);
         });
         return true;
     }();

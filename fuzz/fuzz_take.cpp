@@ -1,41 +1,48 @@
 // Arbitrary bytes as a take file (and its companion) played back block by
-// block, with the position swept across and beyond the take.
+// block, with the position swept across and beyond the take; every block
+// that reaches the strip must be finite. The files lie in a scratch folder
+// in memory (the reader opens them by path).
 #include "console/timing.h"
 #include "host/mixer_machine.h"
 #include "recording/record_play.h"
 #include "recording/take_file.h"
 #include "recording/take_paths.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
+
+#include "fuzz_file.h"
 
 using namespace corvane;
+
+namespace {
+
+void write_file(const std::string &path, const uint8_t *data, size_t size) {
+    if (std::FILE *f = std::fopen(path.c_str(), "wb")) {
+        if (size > 0) std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static MixerMachine *machine = [] {
         auto *m = new MixerMachine;
-        std::string dir = (std::filesystem::temp_directory_path() / ("corvane-fuzz-take-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(dir);
-        std::snprintf(m->console.wave_dir, sizeof m->console.wave_dir, "%s", dir.c_str());
+        std::snprintf(m->console.wave_dir, sizeof m->console.wave_dir, "%s", fuzz::scratch_dir().c_str());
         m->console.wave_dir_set.store(true);
         publish_wave_directory(m->console);
         process_timing().sample_rate.store(44100);
         return m;
     }();
-    std::string path = std::string(machine->console.wave_dir) + "/track0.wav";
+    static const std::string path = std::string(machine->console.wave_dir) + "/track0.wav";
+    static const std::string companion_path = path + ".start";
     // The first 4 bytes (when present) are the companion, the rest the take.
-    size_t companion = size >= 4 ? 4 : size;
-    if (std::FILE *f = std::fopen((path + ".start").c_str(), "wb")) {
-        std::fwrite(data, 1, companion, f);
-        std::fclose(f);
-    }
-    if (std::FILE *f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data + companion, 1, size - companion, f);
-        std::fclose(f);
-    }
+    const size_t companion = size >= 4 ? 4 : size;
+    write_file(companion_path, data, companion);
+    write_file(path, data + companion, size - companion);
     ChannelStrip &s = machine->console.tracks[0];
     for (int mode : {rec_play, rec_play_mix}) {
         s.rec_mode = mode;
@@ -46,7 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (int32_t pos = -600; pos < 3000; pos += 173) {
             for (float &v : block) v = 1.0f;
             s.take_position = pos;
-            process_take(s, block, 1 + (pos & 255));
+            const int frames = 1 + (pos & 255);
+            process_take(s, block, frames);
+            // Whatever the file holds, what reaches the strip is finite.
+            for (int i = 0; i < 2 * frames; ++i)
+                if (!std::isfinite(block[i])) __builtin_trap();
         }
         open_take(s, TakeOpen::close, 0);
     }

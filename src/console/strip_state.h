@@ -29,6 +29,8 @@ constexpr int path_bytes = 512;
 constexpr int delay_ring_frames = 4096;
 constexpr int max_markers = 1024;
 constexpr int max_block_frames = 256;
+// A take's file buffer (recording/take_file.h): 8192 frames, 64 KB.
+constexpr int take_buffer_frames = 8192;
 
 // Bits of ChannelStrip::design_request.
 enum DesignRequest : uint32_t { design_low = 1, design_mid = 2, design_high = 4 };
@@ -76,6 +78,15 @@ struct ChannelStrip {
     std::atomic<int32_t> latency_in_ms{0};  // nonzero: latency_adjust counts milliseconds
     char take_path[path_bytes] = {};
     std::FILE *take_file = nullptr;         // the open take, null while idle (recording/)
+    // The take's file buffer (audio thread; recording/take_file.h): while
+    // recording, frames on their way to the file; while playing, frames read
+    // ahead. Left uninitialised: nothing is read from it that was not
+    // written first.
+    float take_buffer[take_buffer_frames][2];
+    int32_t take_buffered = 0;     // frames in take_buffer
+    int32_t take_buffer_start = 0; // playing: take frame of take_buffer[0]
+    int32_t take_transfers = 0;    // writes or reads of take_buffer since the take opened
+    int32_t take_rate = 0;         // recording: the sample rate its header gives
     int32_t take_state = take_idle;
     std::atomic<int32_t> take_status{0};    // shown as the record info text
     int32_t markers[max_markers] = {};

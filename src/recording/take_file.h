@@ -3,17 +3,26 @@
 // A take is a stereo WAV of 32-bit float samples at +-1.0 (the track's
 // sample units divided by 32768) with the recording's markers as cue points
 // and labels, plus a 4-byte companion "<take>.start" holding the song frame
-// where the take begins. The header sizes and marker chunks are written when
-// the recording closes; playback reads only the data size at offset 40 and
+// where the take begins. Playback reads only the data size at offset 40 and
 // the frames from offset 44.
+//
+// Each take goes through its strip's 64 KB buffer, so the audio thread calls
+// the system a few times a second per take, not once per block. Recording
+// writes the buffer when it is full (at most a second of audio) and on
+// close; after each write the header's sizes describe every frame the file
+// holds, so a take whose host dies keeps all but its last second. Marker
+// chunks are appended on close only, and a take is complete on disk when its
+// recording stops. Playback reads ahead a buffer at a time; a song position
+// jump costs one read of up to 64 KB at the new position.
 //
 // Damaged takes are played as far as they go: a data size that is negative
 // counts as empty, one beyond the end of the file is cut to the frames the
 // file holds, a file shorter than its header is empty, a missing or short
-// companion starts the take at song frame 0. A block read that comes back
-// short is completed with silence. A failed write never stops the console:
-// the frames that did not reach the file are not counted, so the sizes
-// written on close describe what the file holds.
+// companion starts the take at song frame 0. A read that comes back short is
+// completed with silence. Values that are not finite play as 0, values beyond
+// max_take_value are limited to it. A failed write never stops the console
+// and is seen by the write itself: the frames that did not reach the file are
+// not counted, so the sizes always describe what the file holds.
 //
 // Threads: audio thread (tick and blocks); destroy on the user-interface
 // thread when no audio runs.
@@ -28,6 +37,10 @@ namespace corvane {
 
 constexpr int take_header_bytes = 44;
 constexpr int take_frame_bytes = 8; // left and right float
+// The largest take value played (file units, full scale 1.0): 60 dB above
+// full scale, far beyond any recording, small enough that every gain and
+// section of a strip keeps it finite.
+constexpr float max_take_value = 1000.0f;
 // The most frames a recording holds: the take with a full marker table must
 // end below 2 GiB, so that every file offset fits the C library's long in
 // both builds and the header's 32-bit sizes describe it. Frames beyond it

@@ -14,7 +14,10 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <csignal>
+#include <cstring>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace corvane::hostprog {
@@ -160,6 +163,67 @@ TEST_F(HostProgram, RecordsTakesIntoTheWaveDirectoryWithTheTransport) {
     EXPECT_EQ(le32(4), le32(40) + 36 + 104);
     EXPECT_EQ(file_bytes(dir / "takes" / "track1.wav.start").size(), 4u);
     EXPECT_FALSE(fs::exists(dir / "takes" / "track0.wav"));
+}
+
+// A host that dies while recording leaves a take that is a valid WAV
+// holding all but the last second of what was recorded: corvane-host is
+// killed (SIGKILL, no clean-up of any kind) in the middle of a long
+// recording, and the take is read as it was left.
+TEST_F(HostProgram, AKilledRecordingLeavesAReadableTake) {
+    fs::create_directories(dir / "takes");
+    const std::string script = path("long.txt");
+    std::ofstream(script) << "song tracks=4 ticks=1008\n" // two minutes at 44.1 kHz
+                          << "input synth gen:sine:220 stereo track=1\n"
+                          << "ui open " << path("takes") << "/anything\n"
+                          << "@0 command=0\n@1 1.RecMode=1\n";
+    const std::string host = CORVANE_HOST_BINARY, lib = machine(), script_arg = script;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        execl(host.c_str(), host.c_str(), "run", lib.c_str(), "--script", script_arg.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    const fs::path take = dir / "takes" / "track1.wav";
+    bool alive_at_kill = false;
+    for (int wait = 0; wait < 60000; ++wait) {
+        std::error_code ec;
+        if (fs::exists(take, ec) && fs::file_size(take, ec) >= 4u << 20) {
+            alive_at_kill = waitpid(pid, nullptr, WNOHANG) == 0;
+            break;
+        }
+        if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+        usleep(1000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(alive_at_kill) << "the recording ended before it could be interrupted";
+
+    std::vector<uint8_t> bytes = file_bytes(take);
+    ASSERT_GE(bytes.size(), 44u);
+    auto le32 = [&](size_t o) {
+        return static_cast<uint32_t>(bytes[o] | bytes[o + 1] << 8 | bytes[o + 2] << 16 | static_cast<uint32_t>(bytes[o + 3]) << 24);
+    };
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 40), "data");
+    const uint32_t data = le32(40);
+    const size_t frames_in_file = (bytes.size() - 44) / 8;
+    EXPECT_EQ(le32(4), data + 36);
+    EXPECT_EQ(data % 8, 0u);
+    EXPECT_LE(44u + data, bytes.size());
+    EXPECT_GT(data, 0u);
+    EXPECT_LE(frames_in_file - data / 8, 44100u) << "at most the last second is not in the header's size";
+    // The frames the header holds are the recorded sine.
+    float peak = 0;
+    for (size_t k = 0; k < data / 8; k += 101) {
+        float left;
+        std::memcpy(&left, &bytes[44 + 8 * k], 4);
+        ASSERT_TRUE(std::isfinite(left)) << k;
+        peak = std::max(peak, std::fabs(left));
+    }
+    EXPECT_GT(peak, 0.01f);
+    EXPECT_LE(peak, 1.0f);
 }
 
 TEST_F(HostProgram, SongClockFollowsTheTransport) {

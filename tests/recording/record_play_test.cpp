@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "recording/take_file.h"
 #include "recording/take_fixture.h"
+#include "recording/wave_directory.h"
 #include "support/test_host.h"
 #if !defined(_WIN32)
 #include "platform/posix/stand_ins.h"
@@ -13,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -298,6 +303,70 @@ TEST(RecordPlay, TheDirectoryQuestionAnswersThroughTheHost) {
     std::filesystem::remove_all(dir);
 }
 #endif
+
+// A take file is outside input: a take holding a NaN, infinities and 3e38
+// among its 70,000 frames, played on a track with its input gain, all three
+// EQ bands and distortion turned up, gives only finite output (the EQ's
+// filter states would carry a single non-finite value into every later
+// block).
+TEST(RecordPlay, ATakeWithNonFiniteSamplesPlaysFiniteThroughTheStrip) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("corvane-nonfinite-" + std::to_string(std::random_device()()));
+    fs::create_directories(dir);
+    const int frames = 70000;
+    std::vector<float> samples(2 * frames);
+    for (int k = 0; k < frames; ++k) samples[2 * k] = samples[2 * k + 1] = static_cast<float>(std::sin(k * 0.05) * 0.3);
+    samples[2 * 1000] = std::numeric_limits<float>::quiet_NaN();
+    samples[2 * 20000 + 1] = std::numeric_limits<float>::infinity();
+    samples[2 * 30000] = -std::numeric_limits<float>::infinity();
+    samples[2 * 40000] = 3e38f;
+    samples[2 * 50000 + 1] = -3e38f;
+    std::vector<uint8_t> take(44 + 8 * frames, 0);
+    std::memcpy(&take[0], "RIFF", 4);
+    std::memcpy(&take[36], "data", 4);
+    const uint32_t data = 8 * frames;
+    for (int i = 0; i < 4; ++i) take[40 + i] = static_cast<uint8_t>(data >> (8 * i));
+    std::memcpy(&take[44], samples.data(), 8 * frames);
+    {
+        std::FILE *file = std::fopen((dir / "track0.wav").string().c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(take.data(), 1, take.size(), file), take.size());
+        std::fclose(file);
+    }
+
+    Console c(2);
+    ASSERT_TRUE(set_wave_directory(c.machine->console, dir.string().c_str()));
+    c.host.transport = 1;
+    const int level = 0, pan = 6, eq_low = 7, eq_mid = 8, eq_high = 10, rec_mode = 12, gain = 14, distortion = 15;
+    c.set(1, 0, 0, 10000); // master level
+    c.set(2, 0, level, 10000);
+    c.set(2, 0, pan, 64);
+    for (int p : {gain, eq_low, eq_mid, eq_high}) c.set(2, 0, p, 128);
+    c.set(2, 0, distortion, 100);
+    c.set(2, 0, rec_mode, rec_play);
+    int non_finite = 0, audible = 0;
+    float out[2 * 256];
+    for (int tick = 0; tick < 14; ++tick) {
+        c.host.position = tick;
+        c.tick();
+        for (int done = 0; done < 5512;) {
+            const int n = std::min(256, 5512 - done);
+            c.work(out, n);
+            for (int i = 0; i < 2 * n; ++i) {
+                non_finite += !std::isfinite(out[i]);
+                audible += std::isfinite(out[i]) && std::fabs(out[i]) > 100.0f;
+            }
+            done += n;
+        }
+    }
+    EXPECT_EQ(c.machine->console.tracks[0].take_state, take_playing);
+    EXPECT_EQ(non_finite, 0);
+    EXPECT_GT(audible, 2 * 60000); // the take is heard
+    c.set(2, 0, rec_mode, rec_off);
+    c.tick();
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
 
 TEST(RecordPlay, RecordInfoTexts) {
     ChannelStrip s;

@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
 
 namespace corvane::test {
 namespace {
@@ -254,11 +259,131 @@ TEST(TakeFile, AFailingDiskStopsNothingAndTheSizesSayWhatWasWritten) {
     ASSERT_EQ(s.take_state, take_recording);
     float block[2 * 256] = {};
     for (int i = 0; i < 10; ++i) process_take(s, block, 256);
-    EXPECT_EQ(s.take_position, 0);
+    // Noticed at the latest when the frames are written: the close writes
+    // them, so none is counted.
     open_take(s, TakeOpen::close, 0);
+    EXPECT_EQ(s.take_position, 0);
     EXPECT_EQ(s.take_state, take_idle);
 }
 #endif
+
+#if defined(__linux__)
+// A disk that fills up in the middle of a recording: the file holds what
+// could be written, and the sizes written on close describe exactly that
+// (the frames that did not fit are not counted). The limit falls inside a
+// write of the recording's buffer, between two of its frames' bytes.
+TEST(TakeFile, ADiskFullInTheMiddleKeepsTheFramesWrittenBeforeIt) {
+    TakeFixture f;
+    const long limit = 44 + 8 * 20000 + 3;
+    struct rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old_limit;
+    small.rlim_cur = static_cast<rlim_t>(limit);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ChannelStrip &s = f.machine->console.tracks[0];
+    s.rec_mode = rec_record;
+    open_take(s, TakeOpen::record, 0);
+    ASSERT_EQ(s.take_state, take_recording);
+    float block[2 * 256];
+    for (int b = 0; b < 200; ++b) { // 51,200 frames, more than fit
+        for (int i = 0; i < 256; ++i) {
+            block[2 * i] = static_cast<float>(b * 256 + i);
+            block[2 * i + 1] = -static_cast<float>(b * 256 + i);
+        }
+        process_take(s, block, 256);
+    }
+    open_take(s, TakeOpen::close, 0);
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    std::vector<uint8_t> b = f.read_file(f.take_file(0));
+    ASSERT_EQ(static_cast<long>(b.size()), limit);
+    EXPECT_EQ(le32(b, 40), 8 * 20000);
+    EXPECT_EQ(le32(b, 4), 8 * 20000 + 36);
+    for (int k = 0; k < 20000; k += 997) {
+        float left, right;
+        std::memcpy(&left, &b[44 + 8 * static_cast<size_t>(k)], 4);
+        std::memcpy(&right, &b[48 + 8 * static_cast<size_t>(k)], 4);
+        EXPECT_EQ(left, k * 3.0517578125e-05f) << k;
+        EXPECT_EQ(right, -k * 3.0517578125e-05f) << k;
+    }
+}
+#endif
+
+// A recording that is never closed (the host crashed) stays readable: while
+// it runs, the header's sizes describe all but the last second of what the
+// file holds, and no marker chunk is written before the close.
+TEST(TakeFile, WhileRecordingTheHeaderDescribesAllButTheLastSecond) {
+    TakeFixture f;
+    ChannelStrip &s = f.machine->console.tracks[0];
+    s.rec_mode = rec_record;
+    open_take(s, TakeOpen::record, 0);
+    float block[2 * 256];
+    for (float &v : block) v = 1000.0f;
+    for (int b = 0; b < 700; ++b) { // about 4 seconds at 44.1 kHz
+        process_take(s, block, 256);
+        if (b == 100) drop_marker(f.machine->console, 0);
+        if (b % 50 != 49) continue;
+        std::vector<uint8_t> file = f.read_file(f.take_file(0));
+        ASSERT_GE(file.size(), 44u);
+        const int32_t data = le32(file, 40);
+        const int32_t recorded = (b + 1) * 256;
+        EXPECT_EQ(le32(file, 4), data + 36) << "block " << b;
+        EXPECT_EQ(data % 8, 0);
+        EXPECT_LE(44 + static_cast<size_t>(data), file.size()) << "block " << b;
+        EXPECT_GE(data / 8, recorded - 44100) << "block " << b;
+        EXPECT_LE(file.size(), 44 + 8 * static_cast<size_t>(recorded)) << "no markers yet, block " << b;
+    }
+    open_take(s, TakeOpen::close, 0);
+    std::vector<uint8_t> closed = f.read_file(f.take_file(0));
+    EXPECT_EQ(le32(closed, 40), 700 * 256 * 8);
+    EXPECT_EQ(closed.size(), 44u + 700 * 256 * 8 + 24 + 40);
+}
+
+// Playback reads ahead in large pieces; whatever the order of the blocks
+// (song position jumps back and forth, blocks across the end of the take),
+// each gets exactly the frames at its position.
+TEST(TakeFile, PlaybackGivesEachBlockItsFramesWhereverTheSongJumps) {
+    TakeFixture f;
+    record(f, 30000);
+    ChannelStrip &s = f.machine->console.tracks[0];
+    s.rec_mode = rec_play;
+    open_take(s, TakeOpen::play, 0);
+    ASSERT_EQ(s.take_length, 30000);
+    const int32_t positions[] = {0, 256, 512, 100, 29900, 20000, 20256, 9000, 0, 29990, 15000, 14999, 29744};
+    for (int32_t p : positions) {
+        float out[2 * 256];
+        read_take_block(s, p, out, 256);
+        for (int i = 0; i < 256; ++i) {
+            const float expected = p + i < 30000 ? static_cast<float>(p + i) : 0.0f;
+            ASSERT_EQ(out[2 * i], expected) << "block at " << p << ", frame " << i;
+            ASSERT_EQ(out[2 * i + 1], -expected) << "block at " << p << ", frame " << i;
+        }
+    }
+}
+
+// A take file is outside input: samples that are not finite play as 0, and
+// values beyond 1000 times full scale are limited to it, before they reach
+// the strip.
+TEST(TakeFile, SamplesThatAreNotFiniteOrHugePlayAsZeroOrLimited) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float in[] = {nan, inf, -inf, 3e38f, -3e38f, 0.5f, 999.5f, -1000.0f, -2000.0f, 1e-40f};
+    const float limit = max_take_value * 32768.0f;
+    const float out[] = {0, 0, 0, limit, -limit, 16384.0f, 999.5f * 32768.0f, -limit, -limit, 1e-40f * 32768.0f};
+    const int frames = 5;
+    std::vector<uint8_t> take = handmade_take(frames, 8 * frames);
+    std::memcpy(&take[44], in, sizeof in);
+    TakeFixture f;
+    f.write_file(f.take_file(0), take);
+    ChannelStrip &s = f.machine->console.tracks[0];
+    s.rec_mode = rec_play;
+    open_take(s, TakeOpen::play, 0);
+    float block[2 * frames];
+    read_take_block(s, 0, block, frames);
+    for (int i = 0; i < 2 * frames; ++i) EXPECT_EQ(block[i], out[i]) << "value " << in[i];
+}
+
 
 } // namespace
 } // namespace corvane::test
