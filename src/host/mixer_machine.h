@@ -27,6 +27,7 @@
 #include "host/abi/abi.h"
 #include "host/abi/extended_interface.h"
 #include "host/description.h"
+#include "host/dialog_link.h"
 #include "host/host_link.h"
 #include "host/library_state.h"
 #include "host/window_link.h"
@@ -100,6 +101,7 @@ public:
     int32_t song_position_query = -1;     // -1 not yet checked, 0 absent, 1 usable
     HostLink host_port{*this};
     WindowLink window_link{*this}; // what the window asks of the machine
+    DialogLink dialog_link{*this}; // what the dialogs and the settings files ask
     // The mixer window object, null while unavailable; after the links it
     // uses, so that it goes first.
     std::unique_ptr<MixerWindow> window;
