@@ -12,7 +12,12 @@ namespace corvane {
 void *library_module();
 void set_library_module(void *module);
 
-// Process attach: remember the module, read the start-up track count into
+// Menu resource 107, loaded at process attach: its first submenu is the
+// extra-parameters dialog's "Commands..." popup. Null natively, or when it
+// could not be loaded.
+void *commands_menu();
+
+// Process attach: remember the module, load the menu, read the start-up track count into
 // the description. Process detach: release the shared skin and the menu.
 void library_attach(void *module);
 void library_detach();

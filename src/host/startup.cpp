@@ -1,8 +1,9 @@
-// Library load and unload: the start-up track count from the registry, and
-// the release of the process-wide skin.
+// Library load and unload: the start-up track count from the registry, the
+// menu of the "Commands..." popup, and the release of the process-wide skin.
 #include "host/description.h"
 #include "host/library_state.h"
 #include "platform/platform.h"
+#include "resources/resource_ids.h"
 #include "skin/skin_description.h"
 
 #include <cstdint>
@@ -16,6 +17,8 @@ const char *const tracks_on_start = "TracksOnStart";
 
 constexpr uint32_t default_start_tracks = 8;
 constexpr uint32_t fewest_start_tracks = 2;
+
+void *commands_menu_handle = nullptr;
 
 // The start-up track count: 8 (written back) when the value cannot be read;
 // a number limited to 2..64 as unsigned (not written back); 2 when the
@@ -43,8 +46,7 @@ int32_t read_start_tracks() {
 // Both run from the loader (the DLL entry point): nothing may escape.
 void library_attach(void *module) {
     set_library_module(module);
-    // Menu resource 107 (the extra-parameters dialog's "Commands..." popup)
-    // is loaded here once the dialogs' resources exist.
+    commands_menu_handle = platform::menu_load(module, MENU_COMMANDS);
     try {
         machine_description().min_tracks = read_start_tracks();
     } catch (...) {
@@ -57,7 +59,10 @@ void library_detach() {
         if (current_skin()) free_skin();
     } catch (...) {
     }
-    // The menu of resource 107 is destroyed here once it is loaded above.
+    platform::menu_destroy(commands_menu_handle);
+    commands_menu_handle = nullptr;
 }
+
+void *commands_menu() { return commands_menu_handle; }
 
 } // namespace corvane

@@ -74,6 +74,13 @@ bool save_file_dialog(const FileDialogRequest &request, char *out, size_t bytes)
 // The window in the foreground now (null natively).
 void *foreground_window();
 
+// ---- menus ------------------------------------------------------------------
+
+// Loads menu resource `id` of a module: a native menu handle, or null when
+// the module has none (natively there are no resources: always null).
+void *menu_load(void *module, int id);
+void menu_destroy(void *menu);
+
 // ---- files ----------------------------------------------------------------
 
 enum class PathKind { none, file, directory };

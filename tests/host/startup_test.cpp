@@ -4,7 +4,9 @@
 #include "host/description.h"
 #include "host/library_state.h"
 #include "platform/platform.h"
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include "platform/posix/stand_ins.h"
 #endif
 
@@ -80,6 +82,29 @@ TEST(Startup, AValueOfAnotherTypeLeaves2) {
     uint32_t stored = 0;
     EXPECT_EQ(platform::registry_read_number(key, value_name, &stored), platform::RegistryRead::wrong_type)
         << "the value is left as it was";
+}
+
+// The "Commands..." popup's menu comes from the module's resources: loaded
+// at attach, released at detach; natively there is none.
+TEST(Startup, TheCommandsMenuIsLoadedFromTheModule) {
+#if defined(_WIN32)
+    HMODULE dll = LoadLibraryA("corvane.dll");
+    ASSERT_NE(dll, nullptr) << "corvane.dll beside the test";
+    library_attach(dll);
+    HMENU menu = static_cast<HMENU>(commands_menu());
+    ASSERT_NE(menu, nullptr);
+    HMENU commands = GetSubMenu(menu, 0);
+    ASSERT_NE(commands, nullptr);
+    EXPECT_EQ(GetMenuItemCount(commands), 3);
+    library_detach();
+    EXPECT_EQ(commands_menu(), nullptr);
+    EXPECT_FALSE(IsMenu(menu));
+    FreeLibrary(dll);
+#else
+    library_attach(nullptr);
+    EXPECT_EQ(commands_menu(), nullptr);
+    library_detach();
+#endif
 }
 
 } // namespace

@@ -167,6 +167,9 @@ bool save_file_dialog(const FileDialogRequest &request, char *out, size_t bytes)
 
 void *foreground_window() { return nullptr; }
 
+void *menu_load(void *, int) { return nullptr; }
+void menu_destroy(void *) {}
+
 namespace stand_in {
 
 void reset_ui() {
