@@ -3,13 +3,15 @@
 //                     the scrollbar row): 16 tracks visible, the groups and
 //                     the master docked, every meter lit;
 //   RefreshOneKnob    a refresh turn whose controls pass repaints one knob;
-//   RefreshIdle       a refresh turn with nothing asked and the meters still;
+//   RefreshIdle       a refresh turn with nothing asked, no audio, the peaks
+//                     fallen;
 //   RefreshAllMeters  a refresh turn with all 69 meter channels moving;
 //   Blend*            the blend kernel against pixman's OVER operator on the
 //                     same pixels: one 30 x 30 knob frame, one whole strip;
 //   RefreshThreadCpu  the refresh thread's CPU time over 10 s with meters
 //                     moving at the rate of 256-frame blocks and 126 bpm
-//                     ticks, as a share of one core.
+//                     ticks, as a share of one core (the window on a screen
+//                     1920 pixels wide).
 // Every figure is a time per call; the pixman baseline runs in the same
 // process and minutes (compare the ratio, not the absolute figures).
 #include "window/window_fixture.h"
@@ -90,8 +92,10 @@ BENCHMARK(RefreshOneKnob)->Unit(benchmark::kMicrosecond);
 void RefreshIdle(benchmark::State &state) {
     Console c;
     MixerWindow &win = *c.w.window;
-    win.vu_mode.store(int32_t(VuMode::disable)); // peaks hold: nothing to redraw
-    for (int i = 0; i < 3; ++i)
+    // No audio: the peaks fall to 0 first (then each channel is redrawn once
+    // every 30 turns, when its peak's age starts again).
+    win.vu_mode.store(int32_t(VuMode::normal));
+    for (int i = 0; i < 400; ++i)
         win.refresh_step();
     for (auto _ : state)
         win.refresh_step();
@@ -201,7 +205,9 @@ double process_seconds() {
 void RefreshThreadCpu(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
-        test::OpenWindow w(default_skin(), 64, true);
+        // A screen 1920 pixels wide: the window opens narrower than its
+        // natural width, with the scrollbar row.
+        test::OpenWindow w(default_skin(), 64, true, 1920 + HeadlessShell::frame_left + HeadlessShell::frame_right);
         MixerWindow &win = *w.window;
         std::atomic<bool> stop{false};
         double feeder_cpu = 0;

@@ -2,6 +2,8 @@
 
 #include "window/mixer_window.h"
 
+#include <cstring>
+
 namespace corvane {
 namespace {
 
@@ -100,11 +102,10 @@ void HeadlessShell::validate(const Rect &rect) {
 
 void HeadlessShell::copy(const Rect &rect) {
     const Rect r = intersect(rect, Rect{0, 0, buffer_width_, buffer_height_});
-    for (int32_t y = r.top; y < r.bottom; ++y)
-        for (int32_t x = r.left; x < r.right; ++x) {
-            const size_t i = size_t(y) * size_t(buffer_width_) + size_t(x);
-            screen_[i] = buffer_[i];
-        }
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        const size_t i = size_t(y) * size_t(buffer_width_) + size_t(r.left);
+        std::memcpy(&screen_[i], &buffer_[i], size_t(r.width()) * sizeof(uint32_t));
+    }
 }
 
 void HeadlessShell::copy_to_screen(const Rect &rect) {

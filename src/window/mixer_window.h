@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "console/window_feed.h"
 #include "platform/platform.h"
@@ -52,6 +53,14 @@ enum class DragMode : int32_t { none = 0, control = 1, thumb = 2 };
 constexpr int32_t tooltip_text_bytes = 64;
 constexpr int32_t refresh_interval_ms = 25;
 constexpr int32_t rolled_up_interval_ms = 50;
+
+// A meter graphic's lit frame blended over its unlit frame, and blended
+// again over that: the pixels a meter's lit rows and its peak mark get, made
+// once per graphic.
+struct MeterComposite {
+    SkinImage lit_on_unlit;
+    SkinImage lit_twice;
+};
 
 // The last control found under the mouse (the interaction of the window
 // fills it; see hit testing).
@@ -294,6 +303,7 @@ private:
     void peak_hold(MeterChannel &channel);
     void refresh_client_meters();
     void draw_meters_of(StripKind kind, int32_t index, const DrawClip &clip);
+    const MeterComposite *meter_composite(int32_t graphic);
 
     static void deliver_learn(void *window);
 
@@ -301,6 +311,7 @@ private:
     platform::Thread *refresh_thread_ = nullptr;
     std::atomic<int32_t> learned_{-1};
     int64_t refresh_clock_ = 0; // advance_refresh: time not yet spent in turns
+    std::vector<std::unique_ptr<MeterComposite>> meter_composites_; // by graphic; lock held
 };
 
 // The shared skin's user counter: 1 at the first successful load, one more

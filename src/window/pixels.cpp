@@ -1,5 +1,7 @@
 #include "window/pixels.h"
 
+#include <cstring>
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #endif
@@ -238,16 +240,18 @@ void blit(const PixelSurface &surface, int32_t x, int32_t y, int32_t width, int3
         uint32_t *to = surface.pixels + size_t(a.y + row) * size_t(surface.width) + size_t(a.x);
         switch (mode) {
         case BlitMode::copy:
-            for (int32_t i = 0; i < a.width; ++i)
-                to[i] = from[i];
+            std::memcpy(to, from, size_t(a.width) * sizeof(uint32_t));
             break;
         case BlitMode::blend:
             blend_row(from, to, a.width);
             break;
         case BlitMode::key:
-            for (int32_t i = 0; i < a.width; ++i)
-                if ((from[i] >> 24) >= 128)
-                    to[i] = from[i];
+            // Alpha 128 or more is the top bit: its sign spread over the
+            // word chooses the image pixel (no branch, so it vectorises).
+            for (int32_t i = 0; i < a.width; ++i) {
+                const uint32_t take = uint32_t(int32_t(from[i]) >> 31);
+                to[i] = (from[i] & take) | (to[i] & ~take);
+            }
             break;
         }
     }

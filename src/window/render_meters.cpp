@@ -24,6 +24,33 @@ void MixerWindow::copy_to_screen(const Rect &rect) {
         shell_->copy_to_screen(rect);
 }
 
+const MeterComposite *MixerWindow::meter_composite(int32_t graphic) {
+    const SkinGraphic &g = skin.graphics[size_t(graphic)];
+    const SkinImage &unlit = g.frames[0], &lit = g.frames[1];
+    // Only where the lit frame lies exactly over the unlit one: a taller lit
+    // frame lets the peak mark reach below the meter, which only the blends
+    // themselves draw.
+    if (lit.width != unlit.width || lit.height != unlit.height)
+        return nullptr;
+    if (meter_composites_.size() <= size_t(graphic))
+        meter_composites_.resize(size_t(graphic) + 1);
+    std::unique_ptr<MeterComposite> &c = meter_composites_[size_t(graphic)];
+    if (!c) {
+        c = std::make_unique<MeterComposite>();
+        const size_t n = size_t(unlit.width) * size_t(unlit.height);
+        for (SkinImage *image : {&c->lit_on_unlit, &c->lit_twice}) {
+            image->width = unlit.width;
+            image->height = unlit.height;
+            image->pixels = std::shared_ptr<uint32_t[]>(new uint32_t[n]);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            c->lit_on_unlit.pixels[i] = blend_pixel(lit.pixels[i], unlit.pixels[i]);
+            c->lit_twice.pixels[i] = blend_pixel(lit.pixels[i], c->lit_on_unlit.pixels[i]);
+        }
+    }
+    return c.get();
+}
+
 void MixerWindow::draw_meter(StripKind kind, int32_t index, int32_t channel, const ControlBinding &control,
                              int32_t x, int32_t y, const DrawClip &clip) {
     StripView &view = strip(kind, index);
@@ -48,9 +75,25 @@ void MixerWindow::draw_meter(StripKind kind, int32_t index, int32_t channel, con
     m.drawn = m.interval_max.exchange(0, std::memory_order_relaxed);
     const int32_t rows = meter_rows(m.level.load(std::memory_order_relaxed), height);
     const int32_t mark = meter_rows(m.peak, height);
-    blit(back_buffer, x, y, w, height, unlit, 0, 0, BlitMode::copy, clip);
-    blit(back_buffer, x, y + height - rows, w, rows, lit, 0, height - rows, BlitMode::blend, clip);
-    blit(back_buffer, x, y + height - mark, w, skin.vupeakheight, lit, 0, height - mark, BlitMode::blend, clip);
+    const int32_t lit_top = height - rows, mark_top = height - mark;
+    if (const MeterComposite *c = meter_composite(control.graphic)) {
+        // The same pixels as the blends below, from the frames composed once:
+        // unlit rows, lit rows over unlit, and the peak mark's rows over
+        // whichever of the two they fall on.
+        const int32_t mark_end = mark_top + (skin.vupeakheight > 0 ? skin.vupeakheight : 0);
+        blit(back_buffer, x, y, w, lit_top, unlit, 0, 0, BlitMode::copy, clip);
+        blit(back_buffer, x, y + lit_top, w, rows, c->lit_on_unlit, 0, lit_top, BlitMode::copy, clip);
+        const int32_t over_unlit_end = mark_end < lit_top ? mark_end : lit_top;
+        blit(back_buffer, x, y + mark_top, w, over_unlit_end - mark_top, c->lit_on_unlit, 0, mark_top, BlitMode::copy,
+             clip);
+        const int32_t over_lit_top = mark_top > lit_top ? mark_top : lit_top;
+        blit(back_buffer, x, y + over_lit_top, w, mark_end - over_lit_top, c->lit_twice, 0, over_lit_top,
+             BlitMode::copy, clip);
+    } else {
+        blit(back_buffer, x, y, w, height, unlit, 0, 0, BlitMode::copy, clip);
+        blit(back_buffer, x, y + lit_top, w, rows, lit, 0, lit_top, BlitMode::blend, clip);
+        blit(back_buffer, x, y + mark_top, w, skin.vupeakheight, lit, 0, mark_top, BlitMode::blend, clip);
+    }
     draw_overlays(intersect(meter, clip_rect(clip)));
     if (meter_pass == MeterPass::back_buffer)
         invalidate(meter, clip);

@@ -11,7 +11,10 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace corvane::platform {
 namespace {
@@ -21,8 +24,20 @@ const char *const font_files[] = {
     "/usr/share/fonts/dejavu/DejaVuSans.ttf",
 };
 
+// A rendered glyph: coverage rows, where they sit from the pen and the
+// baseline, and the advance. Hinting and rasterising a glyph costs far more
+// than drawing it, and a window writes the same few names again and again.
+struct Glyph {
+    std::vector<unsigned char> coverage; // rows * width
+    int32_t width = 0, rows = 0, left = 0, top = 0, advance = 0;
+};
+
+// Glyphs kept per size; a process draws a handful of sizes.
+constexpr size_t most_cached_glyphs = 4096;
+
 struct FontState {
     std::mutex mutex;
+    std::map<std::pair<long, unsigned char>, Glyph> glyphs; // (26.6 em size, character)
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     double ascent_units = 0;  // Windows ascent and descent in font units
@@ -71,6 +86,7 @@ FontState &state() {
 
 struct Scale {
     double em = 0;     // pixels per em
+    long em_26_6 = 0;  // the same in 26.6 fixed point, the size FreeType is set to
     int32_t ascent = 0; // baseline below the cell top
     int32_t cell = 0;   // cell height
 };
@@ -87,13 +103,36 @@ bool set_size(FontState &s, const TextFont &font, Scale &scale) {
         return false;
     scale.ascent = int32_t(std::lround(s.ascent_units * scale.em / units));
     scale.cell = int32_t(std::lround(cell_units * scale.em / units));
-    return FT_Set_Char_Size(s.face, 0, FT_F26Dot6(std::lround(scale.em * 64.0)), 72, 72) == 0;
+    scale.em_26_6 = std::lround(scale.em * 64.0);
+    return FT_Set_Char_Size(s.face, 0, FT_F26Dot6(scale.em_26_6), 72, 72) == 0;
 }
 
-int32_t advance_of(FT_Face face, unsigned char c) {
-    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) != 0)
-        return 0;
-    return int32_t((face->glyph->advance.x + 32) >> 6);
+// The glyph of a character at the face's current size (rendered once).
+const Glyph &glyph_of(FontState &s, const Scale &scale, unsigned char c) {
+    const auto key = std::make_pair(scale.em_26_6, c);
+    auto found = s.glyphs.find(key);
+    if (found != s.glyphs.end())
+        return found->second;
+    if (s.glyphs.size() >= most_cached_glyphs)
+        s.glyphs.clear();
+    Glyph &g = s.glyphs[key];
+    if (FT_Load_Char(s.face, c, FT_LOAD_RENDER) != 0)
+        return g;
+    const FT_GlyphSlot slot = s.face->glyph;
+    const FT_Bitmap &bitmap = slot->bitmap;
+    g.advance = int32_t((slot->advance.x + 32) >> 6);
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+        return g;
+    g.width = int32_t(bitmap.width);
+    g.rows = int32_t(bitmap.rows);
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.coverage.resize(size_t(g.width) * size_t(g.rows));
+    for (int32_t row = 0; row < g.rows; ++row)
+        for (int32_t col = 0; col < g.width; ++col)
+            g.coverage[size_t(row) * size_t(g.width) + size_t(col)] =
+                bitmap.buffer[int64_t(row) * bitmap.pitch + col];
+    return g;
 }
 
 } // namespace
@@ -106,7 +145,7 @@ TextSize text_measure(const TextFont &font, const char *text) {
         return TextSize{};
     TextSize size{0, scale.cell};
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
-        size.width += advance_of(s.face, *p);
+        size.width += glyph_of(s, scale, *p).advance;
     return size;
 }
 
@@ -130,34 +169,29 @@ void text_draw(const TextTarget &target, const TextFont &font, int32_t x, int32_
     int64_t pen = x;
     const int64_t baseline = int64_t(y) + scale.ascent;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
-        if (FT_Load_Char(s.face, *p, FT_LOAD_RENDER) != 0)
-            continue;
-        const FT_GlyphSlot g = s.face->glyph;
-        const FT_Bitmap &bitmap = g->bitmap;
-        const int64_t gx = pen + g->bitmap_left;
-        const int64_t gy = baseline - g->bitmap_top;
-        if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-            for (unsigned int row = 0; row < bitmap.rows; ++row) {
-                const int64_t ty = gy + row;
-                if (ty < top || ty >= bottom)
+        const Glyph &g = glyph_of(s, scale, *p);
+        const int64_t gx = pen + g.left;
+        const int64_t gy = baseline - g.top;
+        for (int32_t row = 0; row < g.rows; ++row) {
+            const int64_t ty = gy + row;
+            if (ty < top || ty >= bottom)
+                continue;
+            const unsigned char *coverage = g.coverage.data() + size_t(row) * size_t(g.width);
+            uint32_t *line = target.pixels + size_t(ty) * size_t(target.width);
+            for (int32_t col = 0; col < g.width; ++col) {
+                const int64_t tx = gx + col;
+                const uint32_t a = coverage[col];
+                if (tx < left || tx >= right || a == 0)
                     continue;
-                const unsigned char *coverage = bitmap.buffer + int64_t(row) * bitmap.pitch;
-                uint32_t *line = target.pixels + size_t(ty) * size_t(target.width);
-                for (unsigned int col = 0; col < bitmap.width; ++col) {
-                    const int64_t tx = gx + col;
-                    const uint32_t a = coverage[col];
-                    if (tx < left || tx >= right || a == 0)
-                        continue;
-                    const uint32_t d = line[tx];
-                    auto mix = [a](uint32_t text_channel, uint32_t under) {
-                        return (text_channel * a + under * (255 - a) + 127) / 255;
-                    };
-                    line[tx] = (d & 0xff000000u) | mix(cr, (d >> 16) & 0xff) << 16 |
-                               mix(cg, (d >> 8) & 0xff) << 8 | mix(cb, d & 0xff);
-                }
+                const uint32_t d = line[tx];
+                auto mix = [a](uint32_t text_channel, uint32_t under) {
+                    return (text_channel * a + under * (255 - a) + 127) / 255;
+                };
+                line[tx] = (d & 0xff000000u) | mix(cr, (d >> 16) & 0xff) << 16 | mix(cg, (d >> 8) & 0xff) << 8 |
+                           mix(cb, d & 0xff);
             }
         }
-        pen += (g->advance.x + 32) >> 6;
+        pen += g.advance;
     }
 }
 
