@@ -131,6 +131,8 @@ void HeadlessShell::drag_frame(SizingEdge edge, const Rect &proposed) {
 
 void HeadlessShell::double_click_caption() { window_.on_caption_double_click(); }
 
+void HeadlessShell::key_down(int32_t key) { window_.on_key_down(key); }
+
 int32_t HeadlessShell::hit_test(int32_t system_code) const { return window_.on_hit_test(system_code); }
 
 std::vector<Rect> HeadlessShell::invalidations() {

@@ -61,8 +61,9 @@ public:
     // The user drags an edge or corner to `proposed`: the sizing rules set
     // it back, then the window takes the size.
     void drag_frame(SizingEdge edge, const Rect &proposed);
-    // A double click on the caption.
+    // A double click on the caption; a key pressed in the window.
     void double_click_caption();
+    void key_down(int32_t key);
     // What the frame answers at a point: the system's code, passed through
     // the window's hit test.
     int32_t hit_test(int32_t system_code) const;

@@ -346,4 +346,11 @@ void MixerWindow::on_position_changing(int32_t &height) const {
 
 void MixerWindow::on_caption_double_click() { toggle_roll_up(); }
 
+bool MixerWindow::on_key_down(int32_t key) {
+    if (key != ' ')
+        return false;
+    toggle_roll_up();
+    return true;
+}
+
 } // namespace corvane

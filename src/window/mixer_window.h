@@ -165,6 +165,9 @@ public:
     int32_t on_hit_test(int32_t code) const;
     void on_position_changing(int32_t &height) const;
     void on_caption_double_click();
+    // A key pressed in the window: the space bar rolls it up or back; true
+    // when handled (other keys get the system's handling).
+    bool on_key_down(int32_t key);
     void on_destroy();
 
     // ---- rendering (lock held) -----------------------------------------

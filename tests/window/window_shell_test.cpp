@@ -156,6 +156,14 @@ TEST(RollUp, KeepsTheCaptionAndTheBackBufferAndRestores) {
     EXPECT_EQ(shell.outer_rect().height(), before.height());
     EXPECT_EQ(shell.hit_test(hit_bottom_right), hit_bottom_right);
     expect_screen_is_back_buffer(w);
+
+    // The space bar rolls up and back too; other keys do nothing.
+    shell.key_down('A');
+    EXPECT_EQ(w.window->rolled_up.load(), 0);
+    shell.key_down(' ');
+    EXPECT_EQ(shell.outer_rect().height(), rolled_up_height_limit);
+    shell.key_down(' ');
+    EXPECT_EQ(shell.outer_rect().height(), before.height());
 }
 
 TEST(RefreshStep, RegionPassThenControlsPassThenMeters) {

@@ -12,6 +12,12 @@
 // Extending it: once init registers the extended interface, its slots are
 // called through ExtendedInterface below; once load_state registers the
 // double-click handler, it is called as a 4-byte pointer to member.
+//
+// With a second argument, a host folder holding Gear\Effects\corvane.gfx,
+// it runs the window instead: "BuzzPath" names the folder, command "GUI..."
+// and the double-click handler open the real mixer window, the user closes
+// it, ticks and blocks run while its refresh thread draws, and after
+// delete and FreeLibrary no thread of the library is left.
 
 extern "C" {
 __declspec(dllimport) void *__stdcall GetStdHandle(unsigned long which);
@@ -23,6 +29,26 @@ __declspec(dllimport) void *__stdcall GetProcAddress(void *module, const char *n
 __declspec(dllimport) int __stdcall FreeLibrary(void *module);
 __declspec(dllimport) const char *__stdcall GetCommandLineA();
 __declspec(dllimport) int __cdecl wsprintfA(char *out, const char *format, ...);
+__declspec(dllimport) void __stdcall Sleep(unsigned long milliseconds);
+__declspec(dllimport) unsigned long __stdcall GetCurrentProcessId();
+__declspec(dllimport) void *__stdcall CreateToolhelp32Snapshot(unsigned long flags, unsigned long process);
+__declspec(dllimport) int __stdcall Thread32First(void *snapshot, void *entry);
+__declspec(dllimport) int __stdcall Thread32Next(void *snapshot, void *entry);
+__declspec(dllimport) int __stdcall CloseHandle(void *handle);
+__declspec(dllimport) int __stdcall PeekMessageA(void *message, void *window, unsigned first, unsigned last,
+                                                 unsigned remove);
+__declspec(dllimport) int __stdcall TranslateMessage(const void *message);
+__declspec(dllimport) long __stdcall DispatchMessageA(const void *message);
+__declspec(dllimport) void *__stdcall FindWindowA(const char *class_name, const char *title);
+__declspec(dllimport) int __stdcall IsWindowVisible(void *window);
+__declspec(dllimport) long __stdcall SendMessageA(void *window, unsigned message, unsigned wparam, long lparam);
+__declspec(dllimport) long __stdcall RegCreateKeyExA(void *key, const char *sub, unsigned long reserved, char *cls,
+                                                     unsigned long options, unsigned long access, void *security,
+                                                     void **out, unsigned long *disposition);
+__declspec(dllimport) long __stdcall RegSetValueExA(void *key, const char *name, unsigned long reserved,
+                                                    unsigned long type, const void *data, unsigned long bytes);
+__declspec(dllimport) long __stdcall RegDeleteValueA(void *key, const char *name);
+__declspec(dllimport) long __stdcall RegCloseKey(void *key);
 int _fltused = 0;
 }
 
@@ -321,20 +347,33 @@ static Callbacks host;
 static MemorySong song;
 static Timing timing = {126, 4, 44100, 5250, 0, 8.4f};
 
-// The library to load: the first argument, else corvane.dll.
-static const char *library_name() {
-    static char name[260];
+// Argument `index` (1 the library, 2 the host folder) into `out`; false
+// when there is none.
+static bool argument(int index, char *out, unsigned size) {
     const char *p = GetCommandLineA();
     bool quoted = *p == '"';
     if (quoted) ++p;
     while (*p && (quoted ? *p != '"' : *p != ' ')) ++p; // the program's own name
     if (*p == '"') ++p;
-    while (*p == ' ') ++p;
-    if (!*p) return "corvane.dll";
-    unsigned n = 0;
-    while (*p && *p != ' ' && n < sizeof name - 1) name[n++] = *p++;
-    name[n] = 0;
-    return name;
+    for (int i = 1;; ++i) {
+        while (*p == ' ') ++p;
+        if (!*p) return false;
+        unsigned n = 0;
+        while (*p && *p != ' ') {
+            if (i == index && n < size - 1) out[n++] = *p;
+            ++p;
+        }
+        if (i == index) {
+            out[n] = 0;
+            return true;
+        }
+    }
+}
+
+// The library to load: the first argument, else corvane.dll.
+static const char *library_name() {
+    static char name[260];
+    return argument(1, name, sizeof name) ? name : "corvane.dll";
 }
 
 static void run() {
@@ -452,8 +491,129 @@ static void run() {
     after("FreeLibrary");
 }
 
+// ---- the window ----------------------------------------------------------------
+
+struct ThreadEntry32 {
+    unsigned long size, usage, thread, owner_process;
+    long base_priority, delta_priority;
+    unsigned long flags;
+};
+
+static int threads_of_this_process() {
+    void *snapshot = CreateToolhelp32Snapshot(4 /* TH32CS_SNAPTHREAD */, 0);
+    if (snapshot == reinterpret_cast<void *>(-1)) return -1;
+    ThreadEntry32 entry;
+    entry.size = sizeof entry;
+    int count = 0;
+    const unsigned long self = GetCurrentProcessId();
+    for (int more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.owner_process == self) ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+static void pump(unsigned milliseconds) {
+    struct Message {
+        void *window;
+        unsigned message, wparam;
+        long lparam;
+        unsigned long time;
+        long x, y;
+    } m;
+    for (unsigned waited = 0; waited < milliseconds; waited += 10) {
+        while (PeekMessageA(&m, nullptr, 0, 0, 1 /* PM_REMOVE */)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        Sleep(10);
+    }
+}
+
+static void *const current_user = reinterpret_cast<void *>(static_cast<long>(0x80000001));
+static const char *const settings_key = "Software\\Jeskola\\Buzz\\Settings";
+
+static bool set_buzz_path(const char *folder) {
+    void *key = nullptr;
+    if (RegCreateKeyExA(current_user, settings_key, 0, nullptr, 0, 0xf003f, nullptr, &key, nullptr) != 0) return false;
+    unsigned long n = 0;
+    while (folder && folder[n]) ++n;
+    const long set = folder ? RegSetValueExA(key, "BuzzPath", 0, 1 /* REG_SZ */, folder, n + 1)
+                            : RegDeleteValueA(key, "BuzzPath");
+    RegCloseKey(key);
+    return set == 0;
+}
+
+static void run_window(const char *folder) {
+    const int threads_before = threads_of_this_process();
+    if (!set_buzz_path(folder)) return fail("BuzzPath cannot be written");
+    void *library = LoadLibraryA(library_name());
+    if (!library) {
+        set_buzz_path(nullptr);
+        return fail("the library does not load");
+    }
+    typedef const Description *(__cdecl * GetInfoFunction)();
+    typedef Machine *(__cdecl * CreateFunction)();
+    GetInfoFunction get_info = reinterpret_cast<GetInfoFunction>(GetProcAddress(library, "GetInfo"));
+    CreateFunction create = reinterpret_cast<CreateFunction>(GetProcAddress(library, "CreateMachine"));
+    host.description = get_info();
+    Machine *machine = create();
+    after("CreateMachine (with a skin)");
+    machine->timing = &timing;
+    machine->callbacks = &host;
+    machine->init(nullptr);
+    machine->set_track_count(4);
+    after("init, set_track_count");
+
+    machine->command(10); // "GUI..."
+    after("command GUI...");
+    pump(300);
+    void *window = FindWindowA("corvanewnd", "Mixer");
+    if (!window || !IsWindowVisible(window)) fail("\"GUI...\" shows no mixer window");
+    SendMessageA(window, 0x0010 /* WM_CLOSE */, 0, 0); // the user closes it
+    pump(100);
+    if (FindWindowA("corvanewnd", "Mixer")) fail("the closed window is still there");
+
+    if (!host.click) {
+        fail("no double-click handler registered");
+    } else {
+        bool opened = (machine->*host.click)(host.click_data);
+        after("double-click handler (with a skin)");
+        if (!opened) fail("with a skin the double-click handler must answer true");
+        pump(200);
+        if (!FindWindowA("corvanewnd", "Mixer")) fail("the double-click shows no mixer window");
+    }
+    // Audio while the refresh thread draws the meters.
+    for (int t = 0; t < 8; ++t) {
+        machine->tick();
+        for (int done = 0; done < timing.samples_per_tick; done += 256) {
+            for (int i = 0; i < 2 * 256; ++i) in_block[i] = static_cast<float>((i * 37 + t * 11) % 200) * 100.0f;
+            machine->work_stereo(in_block, out_block, 256, 2);
+        }
+        pump(20);
+    }
+    after("ticks and blocks with the window open");
+
+    delete machine; // closes the window and waits for its refresh thread
+    after("delete (window open)");
+    pump(50);
+    if (FindWindowA("corvanewnd", "Mixer")) fail("the window outlives its machine");
+    FreeLibrary(library);
+    after("FreeLibrary");
+    set_buzz_path(nullptr);
+    pump(50);
+    const int threads_after = threads_of_this_process();
+    char line[96];
+    wsprintfA(line, "  threads: %d before loading, %d after unloading\n", threads_before, threads_after);
+    print(line);
+    if (threads_after != threads_before) fail("a thread of the library still runs after FreeLibrary");
+}
+
 extern "C" void __cdecl host_entry() {
-    run();
+    static char folder[260];
+    if (argument(2, folder, sizeof folder))
+        run_window(folder);
+    else
+        run();
     char line[64];
     wsprintfA(line, "%d failed checks\n", failures);
     print(line);
