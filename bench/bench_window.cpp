@@ -2,9 +2,9 @@
 //   RegionRedraw      a full region redraw of a 1920 x 650 strip area (plus
 //                     the scrollbar row): 16 tracks visible, the groups and
 //                     the master docked, every meter lit;
-//   RefreshOneKnob    a refresh turn whose controls pass repaints one knob;
-//   RefreshIdle       a refresh turn with nothing asked, no audio, the peaks
-//                     fallen;
+//   RefreshOneKnob    a refresh turn whose controls pass repaints one knob
+//                     (the meters at rest);
+//   RefreshIdle       a refresh turn with nothing asked, no audio, no peaks;
 //   RefreshAllMeters  a refresh turn with all 69 meter channels moving;
 //   Blend*            the blend kernel against pixman's OVER operator on the
 //                     same pixels: one 30 x 30 knob frame, one whole strip;
@@ -39,7 +39,8 @@ const SkinDescription &default_skin() {
 
 // An open window of 64 tracks, 1920 pixels of client, groups docked.
 struct Console {
-    Console() : w(default_skin(), 64) {
+    // `lit`: every meter shows a level (and holds it as its peak).
+    explicit Console(bool lit = true) : w(default_skin(), 64) {
         MixerWindow &win = *w.window;
         for (int g = 0; g < 4; ++g)
             win.set_docked(StripKind::group, g, true);
@@ -48,9 +49,10 @@ struct Console {
                              Rect{r.left, r.top, r.left + 1920 + HeadlessShell::frame_left + HeadlessShell::frame_right,
                                   r.bottom});
         win.vu_mode.store(int32_t(VuMode::click_reset));
-        feed_all(20000);
-        win.refresh_step();
-        win.refresh_step();
+        if (lit)
+            feed_all(20000);
+        for (int i = 0; i < 3; ++i)
+            win.refresh_step();
     }
     void feed_all(int32_t level) {
         for (int t = 0; t < 64; ++t)
@@ -75,28 +77,26 @@ void RegionRedraw(benchmark::State &state) {
 BENCHMARK(RegionRedraw)->Unit(benchmark::kMillisecond);
 
 void RefreshOneKnob(benchmark::State &state) {
-    Console c;
+    Console c(false); // meters at rest: the turn is the controls pass
     MixerWindow &win = *c.w.window;
     int32_t pan = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        c.w.host.no_values();
-        c.w.host.set(StripKind::track, 3, 6, pan = (pan + 1) % 129);
-        win.sync_from_engine();
-        state.ResumeTiming();
+        // What a tick that moved one Pan knob leaves (sync_from_engine's
+        // stores), without the scan of the value blocks.
+        win.tracks[3].value[6].store(pan = (pan + 1) % 129, std::memory_order_relaxed);
+        win.track_dirty[3].fetch_or(1u << 6, std::memory_order_release);
+        win.redraw_request.fetch_or(redraw_controls, std::memory_order_release);
         win.refresh_step();
     }
 }
 BENCHMARK(RefreshOneKnob)->Unit(benchmark::kMicrosecond);
 
 void RefreshIdle(benchmark::State &state) {
-    Console c;
+    Console c(false);
     MixerWindow &win = *c.w.window;
-    // No audio: the peaks fall to 0 first (then each channel is redrawn once
+    // No audio, no peaks (in normal mode each channel is still redrawn once
     // every 30 turns, when its peak's age starts again).
     win.vu_mode.store(int32_t(VuMode::normal));
-    for (int i = 0; i < 400; ++i)
-        win.refresh_step();
     for (auto _ : state)
         win.refresh_step();
 }
