@@ -27,6 +27,8 @@ int usage(std::FILE *to)
     std::fprintf(to,
                  "render options:\n"
                  "  --tracks N          tracks in use, 2 to 64 (8)\n"
+                 "  --song SONG_DATA    strip names and MIDI bindings from song data the machine saved\n"
+                 "                      (corvane-host --save); options after it may change them\n"
                  "  --set NAME=VALUE    a parameter value, names as in corvane-host's song script:\n"
                  "                      Master=12000, G2-Pan=0, 0.Level=0, 3.Mode=1 (repeatable)\n"
                  "  --width W           client width in pixels; narrower than natural adds the scrollbar row\n"

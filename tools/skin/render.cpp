@@ -28,8 +28,9 @@ bool number(const std::string &text, int64_t low, int64_t high, int32_t &out) {
 
 int usage(std::FILE *err, const std::string &why) {
     std::fprintf(err, "corvane-skin render: %s\n", why.c_str());
-    std::fprintf(err, "usage: corvane-skin render SKIN -o OUT.png [--tracks N] [--set NAME=VALUE ...] [--width W]\n"
-                      "       [--hide PART] [--dock STRIP] [--undock STRIP] [--bind STRIP:SLOT] [--name STRIP=TEXT]\n"
+    std::fprintf(err, "usage: corvane-skin render SKIN -o OUT.png [--tracks N] [--song SONG_DATA] [--set NAME=VALUE ...]\n"
+                      "       [--width W]"
+                      " [--hide PART] [--dock STRIP] [--undock STRIP] [--bind STRIP:SLOT] [--name STRIP=TEXT]\n"
                       "       [--meters LEVELS ...] [--scroll PIXELS]\n");
     return 2;
 }
@@ -87,6 +88,14 @@ int run_render(const Arguments &arguments, std::FILE *out, std::FILE *err) {
             if (eq == std::string::npos || !parse_strip(v.substr(0, eq), s) || s.kind == StripKind::master)
                 return usage(err, "--name takes STRIP=TEXT (a group G1-G4 or a track number)");
             scene.names.emplace_back(s, v.substr(eq + 1));
+        } else if (a == "--song") {
+            std::string why;
+            if (!value(v))
+                return usage(err, "--song takes a song data file");
+            if (!load_song(v, scene, why)) {
+                std::fprintf(err, "corvane-skin render: %s\n", why.c_str());
+                return 1;
+            }
         } else if (a == "--meters") {
             std::string why;
             scene.meters.emplace_back();

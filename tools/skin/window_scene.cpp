@@ -2,11 +2,17 @@
 
 #include "image_files.h"
 
+#include "console/console_state.h"
+#include "console/host_port.h"
 #include "console/parameters.h"
 #include "engine/describe_value.h"
+#include "engine/song_state.h"
+#include "inputs/input_records.h"
 
 #include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -169,6 +175,63 @@ void feed(MixerWindow &w, const StripName &s, int32_t left, int32_t right) {
 
 } // namespace
 
+namespace {
+
+// Song data from a file; reading past its end delivers zeros, as a host's
+// stream does.
+class FileSong final : public DataInput {
+public:
+    explicit FileSong(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    void read(void *buffer, int bytes) override {
+        auto *to = static_cast<uint8_t *>(buffer);
+        for (int i = 0; i < bytes; ++i)
+            to[i] = at_ < bytes_.size() ? bytes_[at_++] : 0;
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+    size_t at_ = 0;
+};
+
+// A host that offers nothing: the song's aux channels stay unconnected and a
+// missing wave directory is not asked for again.
+class NoHost final : public HostPort {
+public:
+    void set_parameter(int, int, int, int) override {}
+    bool transport_playing() override { return false; }
+    bool song_position(int *) override { return false; }
+    const char *machine_name() override { return "corvane"; }
+    void midi_out(int, uint32_t) override {}
+    void aux_send(const AuxConnection &, const float *, int) override {}
+    void aux_connect(AuxConnection &, int32_t) override {}
+    void post_directory_question() override {}
+    void choose_wave_directory() override {}
+};
+
+} // namespace
+
+bool load_song(const std::string &path, Scene &scene, std::string &error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read song data " + path;
+        return false;
+    }
+    FileSong song(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    MultiInputState inputs;
+    read_input_list(song, inputs); // the machine's inputs come first
+    auto console = std::make_unique<ConsoleState>();
+    NoHost host;
+    read_song_state(song, *console, host);
+    for (int t = 0; t < 64; ++t)
+        scene.names.emplace_back(StripName{StripKind::track, t}, console->tracks[t].name);
+    for (int g = 0; g < 4; ++g)
+        scene.names.emplace_back(StripName{StripKind::group, g}, console->groups[g].name);
+    const BindingTable::Table &bindings = console->bindings.published();
+    for (int i = 0; i < bindings.count; ++i)
+        scene.bindings.push_back(bindings.entries[i]);
+    return true;
+}
+
 bool render_scene(const SkinDescription &skin, const Scene &scene, Picture &picture, std::string &error) {
     SceneHost host;
     host.tracks = scene.tracks < 2 ? 2 : scene.tracks > 64 ? 64 : scene.tracks;
@@ -195,6 +258,8 @@ bool render_scene(const SkinDescription &skin, const Scene &scene, Picture &pict
         window.strip(s.kind, s.index).docked = 0;
     for (const auto &[s, slot] : scene.bound)
         window.mirror_binding(s.kind, s.index, slot, 1);
+    for (const MidiBinding &b : scene.bindings)
+        window.mirror_binding(b);
     window.sync_from_engine();
 
     const int32_t natural = window.compute_natural_width();

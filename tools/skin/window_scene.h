@@ -86,6 +86,8 @@ struct Scene {
     // Bindings to mark with the red outline: strip, control slot.
     std::vector<std::pair<StripName, int32_t>> bound;
     std::vector<std::pair<StripName, std::string>> names;
+    // Bindings as a song holds them (load_song), marked on their controls.
+    std::vector<MidiBinding> bindings;
     int32_t width = 0; // client width; 0: the natural width
 };
 
@@ -97,6 +99,13 @@ struct Picture {
     // where the pixels do not depend on the font rasteriser.
     std::vector<Rect> text_boxes;
 };
+
+// Takes the strip names and the MIDI bindings of saved song data (what the
+// machine saves: the input list, then the console's own state) into the
+// scene, read by the machine's own readers. Parameter values are not part
+// of song data (the host keeps them). False, with a reason, when the file
+// cannot be read.
+bool load_song(const std::string &path, Scene &scene, std::string &error);
 
 // Draws the scene; false, with a reason, when it cannot be drawn.
 bool render_scene(const SkinDescription &skin, const Scene &scene, Picture &picture, std::string &error);
