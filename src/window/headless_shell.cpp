@@ -2,6 +2,7 @@
 
 #include "window/mixer_window.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace corvane {
@@ -49,6 +50,12 @@ bool HeadlessShell::create(const char *title, void *owner, int32_t outer_width, 
 void HeadlessShell::destroy() {
     if (!exists_)
         return;
+    // The system ends a destroyed window's capture and its timers.
+    if (captured_) {
+        captured_ = false;
+        window_.on_capture_lost();
+    }
+    timers_.clear();
     window_.on_destroy();
     exists_ = false;
     shown_ = false;
@@ -132,6 +139,53 @@ void HeadlessShell::drag_frame(SizingEdge edge, const Rect &proposed) {
 void HeadlessShell::double_click_caption() { window_.on_caption_double_click(); }
 
 void HeadlessShell::key_down(int32_t key) { window_.on_key_down(key); }
+
+void HeadlessShell::set_timer(int32_t id, int32_t milliseconds) {
+    if (!exists_)
+        return;
+    for (Timer &t : timers_)
+        if (t.id == id) {
+            t.milliseconds = milliseconds;
+            return;
+        }
+    timers_.push_back(Timer{id, milliseconds});
+}
+
+void HeadlessShell::kill_timer(int32_t id) {
+    for (size_t i = 0; i < timers_.size(); ++i)
+        if (timers_[i].id == id) {
+            timers_.erase(timers_.begin() + std::ptrdiff_t(i));
+            return;
+        }
+}
+
+int32_t HeadlessShell::timer_interval(int32_t id) const {
+    for (const Timer &t : timers_)
+        if (t.id == id)
+            return t.milliseconds;
+    return 0;
+}
+
+bool HeadlessShell::fire_timer(int32_t id) {
+    if (!exists_ || timer_interval(id) == 0)
+        return false;
+    window_.on_timer(id);
+    return true;
+}
+
+void HeadlessShell::capture_mouse() {
+    if (exists_)
+        captured_ = true;
+}
+
+void HeadlessShell::release_mouse() {
+    if (!captured_)
+        return;
+    captured_ = false;
+    window_.on_capture_lost();
+}
+
+void HeadlessShell::take_capture() { release_mouse(); }
 
 int32_t HeadlessShell::hit_test(int32_t system_code) const { return window_.on_hit_test(system_code); }
 

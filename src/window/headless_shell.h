@@ -11,7 +11,9 @@
 // first; the outer window is never lower than its frame and caption, and,
 // with `screen_width` set, never wider than that; paint() is the paint
 // message (copies what is invalid to the screen, under the window lock,
-// unless rolled up).
+// unless rolled up); timers run only when fired (fire_timer), and ending
+// the capture, here or by another window (take_capture), reports
+// on_capture_lost at once.
 //
 // Threads: the shell operations as WindowShell says; paint, the user's
 // actions (drag_frame, double_click_caption) and the queries on the window
@@ -38,6 +40,7 @@ public:
 
     // Settings a test may change before the window opens.
     int32_t screen_width = 0;   // widest outer window the system allows; 0 no limit
+    int32_t desktop = 1920;     // desktop width the dialogs are placed in
     bool refuse_create = false; // window creation fails
     bool refuse_buffer = false; // the back buffer cannot be made
 
@@ -54,6 +57,12 @@ public:
     void invalidate(const Rect &rect) override;
     void validate(const Rect &rect) override;
     void copy_to_screen(const Rect &rect) override;
+    void set_timer(int32_t id, int32_t milliseconds) override;
+    void kill_timer(int32_t id) override;
+    void capture_mouse() override;
+    void release_mouse() override;
+    int32_t desktop_width() override { return desktop; }
+    void *native_handle() const override { return exists_ ? const_cast<HeadlessShell *>(this) : nullptr; }
 
     // ---- the system's side ---------------------------------------------
     // The paint message: what is invalid goes to the screen.
@@ -67,6 +76,11 @@ public:
     // What the frame answers at a point: the system's code, passed through
     // the window's hit test.
     int32_t hit_test(int32_t system_code) const;
+    // A running timer comes due: on_timer, as the system's timer message
+    // (nothing when the timer does not run). True when it ran.
+    bool fire_timer(int32_t id);
+    // Another window takes the mouse capture.
+    void take_capture();
 
     // ---- records ---------------------------------------------------------
     const std::string &title() const { return title_; }
@@ -74,6 +88,9 @@ public:
     bool shown() const { return shown_; }
     int32_t created_count() const { return created_; }
     Size client_size() const;
+    // The interval of a running timer, 0 when it does not run.
+    int32_t timer_interval(int32_t id) const;
+    bool captured() const { return captured_; }
     std::vector<Rect> invalidations();
     std::vector<Rect> screen_copies();
     void clear_records();
@@ -101,6 +118,12 @@ private:
     Rect invalid_;
     std::vector<Rect> invalidations_;
     std::vector<Rect> copies_;
+    struct Timer {
+        int32_t id;
+        int32_t milliseconds;
+    };
+    std::vector<Timer> timers_; // window thread
+    bool captured_ = false;
 };
 
 } // namespace corvane

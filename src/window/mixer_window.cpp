@@ -189,6 +189,10 @@ void MixerWindow::on_destroy() {
     strip_dialog = nullptr;
     bind_popup = nullptr;
     tooltip_visible = false;
+    // The window's timers went with it: a reopened window starts without a
+    // recently hidden tooltip and without a hot control.
+    tooltip_recently_hidden = false;
+    hot = HotControl{};
     drag_mode.store(int32_t(DragMode::none), std::memory_order_relaxed);
 }
 
@@ -217,8 +221,8 @@ void MixerWindow::set_track_count(int count) {
     if (shell_ && shell_->exists()) {
         BusyScope busy_now(busy);
         resize_to_natural();
-        // The extra-parameters dialog refreshes its strip list here (its
-        // handle is in strip_dialog once the dialogs exist).
+        if (strip_dialog && dialogs)
+            dialogs->refresh_strip_list(strip_dialog);
     }
 }
 
@@ -237,21 +241,7 @@ bool MixerWindow::refit_width() {
 
 void MixerWindow::request_redraw(const Rect &rect) {
     platform::LockGuard hold(lock);
-    Rect &p = pending_region;
-    if (p.left == p.right) {
-        p.left = rect.left;
-        p.right = rect.right;
-    } else {
-        p.left = rect.left < p.left ? rect.left : p.left;
-        p.right = rect.right > p.right ? rect.right : p.right;
-    }
-    if (p.top == p.bottom) {
-        p.top = rect.top;
-        p.bottom = rect.bottom;
-    } else {
-        p.top = rect.top < p.top ? rect.top : p.top;
-        p.bottom = rect.bottom > p.bottom ? rect.bottom : p.bottom;
-    }
+    grow_pending_region(rect);
     redraw_request.fetch_or(redraw_region_pending, std::memory_order_relaxed);
 }
 

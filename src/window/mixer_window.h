@@ -28,8 +28,10 @@
 #include "console/window_feed.h"
 #include "platform/platform.h"
 #include "skin/skin_description.h"
+#include "window/input_events.h"
 #include "window/pixels.h"
 #include "window/strip_view.h"
+#include "window/window_dialogs.h"
 #include "window/window_host.h"
 #include "window/window_layout.h"
 #include "window/window_shell.h"
@@ -71,6 +73,13 @@ struct HotControl {
     int32_t position = -1;  // in the strip kind's controls
     int32_t slot = -1;      // control slot c
     int32_t strip_index = 0; // -1 master, group 0-3, or track
+};
+
+// The strip under a point: kind 1 with the group index (-1 the master) or
+// kind 2 with the track index; kind 0 when there is none.
+struct StripHit {
+    int32_t kind = 0;
+    int32_t strip_index = 0;
 };
 
 // The console's engine and machine feed it through WindowFeed
@@ -169,6 +178,66 @@ public:
     // when handled (other keys get the system's handling).
     bool on_key_down(int32_t key);
     void on_destroy();
+
+    // ---- interaction: the shell's input events (window thread) -----------
+    // Scrollbar row, part hide buttons, dock buttons, meter reset, buttons,
+    // Ctrl+click reset, or the start of a control or thumb drag.
+    void on_left_button_down(const PointerEvent &event);
+    // Ends a drag.
+    void on_left_button_up(const PointerEvent &event);
+    // Cancels a control drag; Ctrl: the bind popup; else the
+    // extra-parameters dialog of the strip.
+    void on_right_button_down(const PointerEvent &event);
+    // Hover and tooltips, or a running drag.
+    void on_mouse_move(const PointerEvent &event);
+    // Timers 123 (show the tooltip) and 124 (end of "recently hidden").
+    void on_timer(int32_t id);
+    // The mouse capture ended (released, or taken by another window): a
+    // running drag ends where it is.
+    void on_capture_lost();
+
+    // The control under a client point: only where its strip shows (not
+    // under the parts panel or the dock border) and in a visible part;
+    // false for none. Takes the lock.
+    bool hit_control(int32_t x, int32_t y, HotControl &hit);
+    // The strip under a client x, with the same precedence and visibility.
+    StripHit hit_strip(int32_t x);
+
+    // Shows the extra-parameters dialog pointed at a strip (a track below
+    // the tracks in use, then the groups): beside the strip, or left of it
+    // near the desktop's right edge; an open dialog only changes its strip.
+    void open_strip_dialog(int32_t strip_index);
+    // Shows the bind popup at a client point, pointed at a control.
+    void open_bind_popup(int32_t x, int32_t y, int32_t kind, int32_t strip, int32_t control_id,
+                         int32_t strip_index, int32_t c);
+
+private:
+    // interaction.cpp, tooltip.cpp (window thread)
+    void hover(const PointerEvent &event);
+    void drag_control(const PointerEvent &event);
+    void drag_thumb(const PointerEvent &event);
+    void click_scrollbar_row(const PointerEvent &event);
+    void click_hide_button(int32_t x, int32_t y);
+    void click_control(const PointerEvent &event);
+    void press_button(StripKind kind, int32_t index, int32_t c, int32_t button_value);
+    void start_control_drag();
+    void end_drag();
+    void hide_tooltip(bool recently);
+    // The hot control's strip and its skin control (null when its position
+    // no longer names one).
+    StripKind hot_strip_kind() const;
+    const ControlBinding *hot_binding() const;
+    // The tooltip text for a value of the hot control (the machine's words,
+    // or the number).
+    void describe_hot(int32_t value);
+    // Repaints one control of a strip where its strip shows, with
+    // invalidation. Lock held.
+    void repaint_control(StripKind kind, int32_t index, int32_t c);
+    // Grows pending_region over a rectangle without asking for it. Lock
+    // held.
+    void grow_pending_region(const Rect &rect);
+
+public:
 
     // ---- rendering (lock held) -----------------------------------------
     void draw_track_strip(int32_t track, int32_t x, int32_t y, int32_t key, const DrawClip &clip);
@@ -279,7 +348,9 @@ public:
     bool tooltip_visible = false;
     bool tooltip_recently_hidden = false;
 
-    // dialogs (native handles, null while closed)
+    // dialogs (native handles, null while closed); `dialogs` opens them, set
+    // by the window's owner (null: no dialogs)
+    WindowDialogs *dialogs = nullptr;
     void *strip_dialog = nullptr;
     void *bind_popup = nullptr;
     std::atomic<bool> learning{false};

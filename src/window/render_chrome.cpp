@@ -4,6 +4,7 @@
 #include "window/mixer_window.h"
 
 #include "platform/text.h"
+#include "window/drag_arithmetic.h"
 #include "window/render_internal.h"
 
 namespace corvane {
@@ -64,19 +65,12 @@ void MixerWindow::draw_scrollbar(const DrawClip &clip) {
     fill_rect(back_buffer, Rect{0, client_height - scrollbar_row_height, client_width, client_height},
               uint32_t(skin.bgcolor), clip);
 
-    const int32_t left = scrollbar_left;
-    int32_t right = scrollbar_right;
-    if (right - 48 < left)
-        right = left + 48;
+    // The thumb drag (interaction.cpp) measures with the same geometry.
+    const ScrollbarGeometry geometry = scrollbar_geometry(scrollbar_left, scrollbar_right, scroll_right, scroll_max);
+    const int32_t left = geometry.left, right = geometry.right;
     const int64_t w = int64_t(right) - left;
-    // Nothing docked and nothing to scroll can leave no divisor.
-    int64_t divisor = int64_t(scroll_right) + scroll_max;
-    if (divisor == 0)
-        divisor = 1;
-    int64_t thumb = (w - 48) * scroll_right / divisor;
-    if (thumb < 8)
-        thumb = 8;
-    thumb_length = int32_t(thumb);
+    const int64_t thumb = geometry.thumb;
+    thumb_length = geometry.thumb;
 
     const SkinImage &arrow_left = g->frames[0], &arrow_right = g->frames[1], &tile = g->frames[2],
                     &knob = g->frames[3];
@@ -87,7 +81,7 @@ void MixerWindow::draw_scrollbar(const DrawClip &clip) {
     blit(back_buffer, left, row, 16, 16, arrow_left, 0, 0, BlitMode::copy, clip);
     blit(back_buffer, right - 16, row, 16, 16, arrow_right, 0, 0, BlitMode::copy, clip);
 
-    const int64_t tx = left + (right - thumb - left - 32) * scroll / scroll_max + 16;
+    const int64_t tx = thumb_left(geometry, scroll, scroll_max);
     blit(back_buffer, int32_t(tx), row, 4, 16, knob, 0, 0, BlitMode::copy, clip);
     int64_t x = tx + 4;
     for (int64_t rest = thumb - 8; rest > 0;) {

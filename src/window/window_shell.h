@@ -10,10 +10,10 @@
 // events on to the MixerWindow's on_* handlers, on the window thread, as
 // they happen.
 //
-// Threads: create, destroy, move, show and the geometry queries on the
-// window thread; make_back_buffer with the window lock held on the window
-// thread; invalidate, validate and copy_to_screen with the window lock
-// held, on the refresh thread or the window thread.
+// Threads: create, destroy, move, show, the geometry queries, timers and
+// mouse capture on the window thread; make_back_buffer with the window lock
+// held on the window thread; invalidate, validate and copy_to_screen with
+// the window lock held, on the refresh thread or the window thread.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +73,23 @@ public:
     // Copies a client rectangle of the back buffer to the screen now,
     // without a paint message.
     virtual void copy_to_screen(const Rect &rect) = 0;
+
+    // ---- what the interaction needs --------------------------------------
+    // Starts (or restarts) a timer of the window: on_timer(id) comes every
+    // `milliseconds` until it is killed. Killing a timer that does not run
+    // does nothing.
+    virtual void set_timer(int32_t id, int32_t milliseconds) = 0;
+    virtual void kill_timer(int32_t id) = 0;
+    // Mouse capture: every mouse event goes to this window until released.
+    // When the capture ends for any reason (released here or taken by
+    // another window) the shell reports on_capture_lost, as the system does.
+    virtual void capture_mouse() = 0;
+    virtual void release_mouse() = 0;
+    // Width of the desktop in pixels (where dialogs may be placed).
+    virtual int32_t desktop_width() = 0;
+    // The operating-system window (the dialogs' owner); null when there is
+    // none.
+    virtual void *native_handle() const = 0;
 };
 
 // Makes the shell of this platform for a window (Windows: the Win32 shell;

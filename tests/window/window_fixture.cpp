@@ -28,6 +28,10 @@ void FakeHost::strip_name(int32_t kind, int32_t index, char *out) const {
 }
 
 const char *FakeHost::describe_value(int32_t parameter, int32_t value, char *buffer) {
+    if (no_words)
+        return nullptr;
+    if (words)
+        return words;
     std::snprintf(buffer, 16, "%d:%d", parameter, value);
     return buffer;
 }

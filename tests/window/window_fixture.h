@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,14 @@
 #include "window/mixer_window.h"
 
 namespace corvane::test {
+
+// A parameter change the window asked the host for.
+struct ParameterChange {
+    int32_t kind, strip, parameter, value;
+    bool operator==(const ParameterChange &o) const {
+        return kind == o.kind && strip == o.strip && parameter == o.parameter && value == o.value;
+    }
+};
 
 class FakeHost final : public WindowHost {
 public:
@@ -43,6 +52,12 @@ public:
     bool unavailable = false;
     std::string skin;
     std::string title = "Mixer";
+    // set_parameter and queue_parameter_change, in order; `on_set` runs in
+    // each set_parameter call.
+    std::vector<ParameterChange> sets, queued;
+    std::function<void()> on_set;
+    bool no_words = false;         // describe_value answers null
+    const char *words = nullptr;   // describe_value answers this when set
 
     // Every field to its no-value (as the host does before each row).
     void no_values();
@@ -55,8 +70,14 @@ public:
     void midi_out(int32_t device, uint32_t message) override { midi.emplace_back(device, message); }
     void strip_name(int32_t kind, int32_t index, char *out) const override;
     const char *describe_value(int32_t parameter, int32_t value, char *buffer) override;
-    void set_parameter(int32_t, int32_t, int32_t, int32_t) override {}
-    void queue_parameter_change(int32_t, int32_t, int32_t, int32_t) override {}
+    void set_parameter(int32_t kind, int32_t strip, int32_t parameter, int32_t value) override {
+        sets.push_back(ParameterChange{kind, strip, parameter, value});
+        if (on_set)
+            on_set();
+    }
+    void queue_parameter_change(int32_t kind, int32_t strip, int32_t parameter, int32_t value) override {
+        queued.push_back(ParameterChange{kind, strip, parameter, value});
+    }
     const char *machine_name() override { return title.c_str(); }
     void *owner_window() const override { return nullptr; }
     const char *skin_path() const override { return skin.c_str(); }

@@ -140,6 +140,32 @@ public:
         ReleaseDC(hwnd_, dc);
     }
 
+    // Timers and the capture of the interaction; ending the capture (here or
+    // by another window) arrives as WM_CAPTURECHANGED.
+    void set_timer(int32_t id, int32_t milliseconds) override {
+        if (hwnd_)
+            SetTimer(hwnd_, UINT_PTR(id), UINT(milliseconds), nullptr);
+    }
+
+    void kill_timer(int32_t id) override {
+        if (hwnd_)
+            KillTimer(hwnd_, UINT_PTR(id));
+    }
+
+    void capture_mouse() override {
+        if (hwnd_)
+            SetCapture(hwnd_);
+    }
+
+    void release_mouse() override {
+        if (hwnd_ && GetCapture() == hwnd_)
+            ReleaseCapture();
+    }
+
+    int32_t desktop_width() override { return GetSystemMetrics(SM_CXSCREEN); }
+
+    void *native_handle() const override { return hwnd_; }
+
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam) {
         switch (message) {
         case WM_SIZE:
