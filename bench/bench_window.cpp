@@ -6,6 +6,13 @@
 //                     (the meters at rest);
 //   RefreshIdle       a refresh turn with nothing asked, no audio, no peaks;
 //   RefreshAllMeters  a refresh turn with all 69 meter channels moving;
+//   DragOneKnob       one mouse move of a knob drag: the knob repainted, the
+//                     tooltip drawn with the new value, the host told (the
+//                     window thread's controls work for one dragged knob;
+//                     budget 20 us);
+//   RefreshWhileDragging  the refresh turn after a tick during that drag:
+//                     the echoed value marks nothing, the controls pass
+//                     draws the tooltip again (meters still);
 //   Blend*            the blend kernel against pixman's OVER operator on the
 //                     same pixels: one 30 x 30 knob frame, one whole strip;
 //   RefreshThreadCpu  the refresh thread's CPU time over 10 s with meters
@@ -113,6 +120,69 @@ void RefreshAllMeters(benchmark::State &state) {
     }
 }
 BENCHMARK(RefreshAllMeters)->Unit(benchmark::kMicrosecond);
+
+// A mouse event at a client point of the console's window.
+PointerEvent pointer(Console &c, int32_t x, int32_t y, bool shift = false) {
+    const Point o = c.w.shell().client_origin();
+    PointerEvent e;
+    e.client = Point{x, y};
+    e.screen = Point{o.x + x, o.y + y};
+    e.shift = shift;
+    return e;
+}
+
+// Presses the Pan knob of track 3 and returns where: the drag then runs.
+Point press_pan(Console &c) {
+    MixerWindow &win = *c.w.window;
+    const SkinObject &track = win.skin.track;
+    for (const ControlBinding &b : track.controls) {
+        if (b.id != 6)
+            continue;
+        const PartLayout &p = win.parts[b.part];
+        const SkinGraphic &g = win.skin.graphics[size_t(b.graphic)];
+        const Point at{win.tracks[3].x + b.x + g.width / 2, b.y + p.client_y - p.source_y + g.height / 2};
+        win.on_left_button_down(pointer(c, at.x, at.y));
+        if (win.drag_mode.load() != int32_t(DragMode::control))
+            std::abort();
+        return at;
+    }
+    std::abort();
+}
+
+void DragOneKnob(benchmark::State &state) {
+    Console c;
+    MixerWindow &win = *c.w.window;
+    const Point at = press_pan(c);
+    int32_t dy = 0;
+    for (auto _ : state) {
+        dy = (dy + 7) % 120; // up and back over the whole range
+        win.on_mouse_move(pointer(c, at.x, at.y - dy + 60));
+        if (c.w.host.sets.size() > 4096)
+            c.w.host.sets.clear();
+    }
+}
+BENCHMARK(DragOneKnob)->Unit(benchmark::kMicrosecond);
+
+void RefreshWhileDragging(benchmark::State &state) {
+    Console c;
+    MixerWindow &win = *c.w.window;
+    const Point at = press_pan(c);
+    win.vu_mode.store(int32_t(VuMode::disable)); // the peaks hold: no meter to redraw
+    int32_t dy = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dy = (dy + 7) % 120;
+        win.on_mouse_move(pointer(c, at.x, at.y - dy + 60));
+        // The host echoes the value in the next tick.
+        c.w.host.no_values();
+        c.w.host.set(StripKind::track, 3, 6, win.tracks[3].value[6].load());
+        win.sync_from_engine();
+        c.w.host.sets.clear();
+        state.ResumeTiming();
+        win.refresh_step();
+    }
+}
+BENCHMARK(RefreshWhileDragging)->Unit(benchmark::kMicrosecond);
 
 // The same source pixels for both kernels: a knob frame (30 x 30) and the
 // track strip's background (88 x 650) with a varied alpha.
