@@ -8,7 +8,9 @@
 #  fuzz    clang with libFuzzer and lld
 #  win32   the mingw-w64 i686 cross compilers, the mingw zlib, dpkg-dev (the
 #          libpng, libsndfile and libebur128 source packages), CLI11 (header
-#          only), wine (32-bit), Xvfb, clang and lld (the MSVC-mode test host)
+#          only), wine (32-bit), Xvfb, clang and lld (the MSVC-mode test host),
+#          xdotool, xwd (x11-apps) and xwininfo (x11-utils): real input to
+#          the mixer window and screenshots of it
 # Packages already installed are not fetched again; with everything in
 # place nothing is done.
 set -euo pipefail
@@ -30,7 +32,8 @@ for group in "${groups[@]}"; do
     ;;
   win32)
     packages+=(cmake g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix libz-mingw-w64-dev
-               binutils-mingw-w64-i686 dpkg-dev googletest libcli11-dev clang lld xvfb xauth wine wine32:i386)
+               binutils-mingw-w64-i686 dpkg-dev googletest libcli11-dev clang lld xvfb xauth wine wine32:i386
+               xdotool x11-apps x11-utils)
     need_i386=true
     ;;
   *)
