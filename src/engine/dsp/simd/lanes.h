@@ -96,10 +96,11 @@ struct Kernels {
                             int frames);
     // destination += source over 2 * frames values; the peaks when `measure`.
     Peaks (*mix_into)(const float *source, float *destination, int frames, bool measure);
-    // eq_and_fader takes direct jobs (LaneJob::direct). The scalar table's
-    // does not: the mix then routes and sends every strip from its output
-    // block in track order, the straightforward way the SIMD kernels are
-    // held against.
+    // eq_and_fader takes direct jobs (LaneJob::direct): AVX-512's. The
+    // others' do not (in 4 or 8 lanes it did not pay): the mix then routes
+    // and sends every strip from its output block in track order, the
+    // straightforward way, which the scalar table's lanes also take and the
+    // SIMD kernels are held against.
     bool adds_straight = false;
 };
 

@@ -29,6 +29,12 @@ struct Avx2 {
     using D = __m256d;
     using DM = __m256d;
     static constexpr int width = 8;
+    // Left and right in one pass where there are 16 vector registers (the
+    // 64-bit build): two independent recursions keep the multipliers and
+    // adders busy, and the few values that spill cost less than waiting on
+    // one chain. With the 32-bit build's 8 registers most of the states
+    // would live on the stack; one channel after the other is faster there.
+    static constexpr bool fuse_channels = sizeof(void *) == 8;
 
     static F load(const float *p) { return _mm256_load_ps(p); }
     static F loadu(const float *p) { return _mm256_loadu_ps(p); }
@@ -108,36 +114,6 @@ struct Avx2 {
             _mm_storeu_ps(b + 4, _mm256_extractf128_ps(r[4 + j], 1));
         }
     }
-    // Half vectors: the frames of one channel in a row of W values.
-    using H = __m128;
-    static H hloadu(const float *p) { return _mm_loadu_ps(p); }
-    static void hstoreu(float *p, H v) { _mm_storeu_ps(p, v); }
-    static H hset1(float v) { return _mm_set1_ps(v); }
-    static H hadd(H a, H b) { return _mm_add_ps(a, b); }
-    static H hmul(H a, H b) { return _mm_mul_ps(a, b); }
-    static H hiota() { return _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f); }
-    // An interleaved row of W / 2 frames into its left and right frames.
-    static void split(F row, H &left, H &right) {
-        const H lo = _mm256_castps256_ps128(row);
-        const H hi = _mm256_extractf128_ps(row, 1);
-        left = _mm_shuffle_ps(lo, hi, 0x88);
-        right = _mm_shuffle_ps(lo, hi, 0xDD);
-    }
-    // The inverse of split.
-    static F interleave(H left, H right) {
-        return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_unpacklo_ps(left, right)), _mm_unpackhi_ps(left, right),
-                                    1);
-    }
-    // load_transposed's inverse in registers: r[j] becomes row j.
-    static void transpose_back(F *r) {
-        transpose_halves(r);
-        transpose_halves(r + 4);
-        for (int j = 0; j < 4; ++j) {
-            const F a = r[j], b = r[4 + j];
-            r[j] = _mm256_permute2f128_ps(a, b, 0x20);
-            r[4 + j] = _mm256_permute2f128_ps(a, b, 0x31);
-        }
-    }
     static void deinterleave(F a, F b, F &left, F &right) {
         left = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xD8));
         right = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8));
@@ -148,7 +124,7 @@ namespace avx2 {
 using V = Avx2;
 #include "engine/dsp/simd/lanes_impl.h"
 #include "engine/dsp/simd/lanes_eq_impl.h"
-#include "engine/dsp/simd/lanes_square_impl.h"
+#include "engine/dsp/simd/lanes_area_impl.h"
 } // namespace avx2
 
 } // namespace
@@ -165,7 +141,7 @@ namespace corvane {
 
 const lanes::Kernels &lanes::avx2_kernels() {
     static const Kernels k{MixKernel::avx2, Avx2::width, avx2::eq_and_fader, avx2::eq_and_fader_mono,
-                           avx2::gain_stage, avx2::route_and_send, avx2::mix_into, true};
+                           avx2::gain_stage, avx2::route_and_send, avx2::mix_into, false};
     return k;
 }
 

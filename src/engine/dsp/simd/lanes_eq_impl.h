@@ -1,5 +1,6 @@
-// The EQ sections and the fader of lanes.h in mono lanes (the groups), and
-// the helpers the stereo lanes (lanes_square_impl.h) share, written once
+// The EQ sections and the fader of lanes.h in mono lanes (the groups), the
+// skewed section pass, and the helpers the stereo lanes (lanes_square_impl.h
+// for AVX-512, lanes_area_impl.h for SSE2 and AVX2) share, written once
 // over the vector type V of the instruction-set file that includes this
 // header right after lanes_impl.h (same namespace, same target).
 //
@@ -42,7 +43,8 @@ float *lane_output(const lanes::LaneJob &job, int j) {
 // C chains over frames `stride` floats apart, side by side; chain c reads
 // base + c * W, uses state channel ch0 + c and, when `Fader`, fader figures
 // 2 (ch0 + c) and 2 (ch0 + c) + 1 (without, the caller applies the fader).
-// The mono lanes run one chain with the fader.
+// The mono lanes run one chain with the fader, the stereo work area
+// (lanes_area_impl.h) one or two without.
 template <int C, bool Fader, int Low, int Mid, int High>
 void filter_pass(lanes::LaneJob &job, float *base, int stride, int ch0) {
     constexpr int modes[3] = {Low, Mid, High};
@@ -213,7 +215,8 @@ void run_sections_mono(lanes::LaneJob &job) {
 // Mono lanes: lanes 2i and 2i + 1 are the left and right channel of strip
 // i, whose interleaved blocks are input[i] and output[i]. Used for the few
 // group strips, which then fill half as many lanes as in stereo lanes.
-// (The stereo lanes' eq_and_fader is in lanes_square_impl.h.)
+// (The stereo lanes' eq_and_fader is in lanes_square_impl.h or
+// lanes_area_impl.h.)
 void eq_and_fader_mono(lanes::LaneJob &job) {
     const int frames = job.frames;
     const int strips = job.lanes / 2;

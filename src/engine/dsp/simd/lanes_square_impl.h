@@ -3,9 +3,10 @@
 // the lanes' blocks (through the linear input gain), runs through the
 // sections and the fader frame by frame, and goes back to the lanes'
 // output blocks, or straight into their destinations and aux pairs (a
-// direct job). Written once over the vector type V of the
-// instruction-set file that includes this header after lanes_eq_impl.h
-// (same namespace, same target).
+// direct job). For AVX-512, whose 32 registers hold a square and the
+// sections' states (lanes_avx512.cpp includes this header after
+// lanes_eq_impl.h, same namespace, same target); measured faster than the
+// work area of lanes_area_impl.h in the 32-bit build's 8 registers too.
 //
 // Each section computes, per lane, y = c0*y1 + c1*y2 + c2*x + c3*x1 + c4*x2
 // left to right, as the scalar form in strip_dsp.cpp does; a lane whose
@@ -107,6 +108,35 @@ struct Sends {
     case 2: add_square_n<2, false>(job, rows, f0, pairs); break;
     case 3: add_square_n<3, false>(job, rows, f0, pairs); break;
     default: add_square_n<4, false>(job, rows, f0, pairs); break;
+    }
+}
+
+// The block's last frames when they do not fill a square: `square` holds
+// them lane-major after the fader; into the lanes' output blocks, or
+// straight into the destinations and aux pairs (the same additions as
+// add_square, one value at a time).
+void finish_part(const lanes::LaneJob &job, const float *square, int f0, int count) {
+    if (!job.direct) {
+        for (int j = 0; j < W; ++j) {
+            float *out = lane_output(job, j);
+            for (int v = 0; v < 2 * count; ++v) out[2 * f0 + v] = square[v * W + j];
+        }
+        return;
+    }
+    for (int j = 0; j < job.lanes; ++j) {
+        float *d = job.destination[j];
+        for (int f = f0; f < f0 + count; ++f) {
+            const float l = square[(2 * (f - f0)) * W + j];
+            const float r = square[(2 * (f - f0) + 1) * W + j];
+            d[2 * f] += l;
+            d[2 * f + 1] += r;
+            for (int a = 0; a < 4; ++a) {
+                if (!(job.send_pairs[j] & (1u << a))) continue;
+                const float g = job.send[0][a][j] + static_cast<float>(f) * job.send[1][a][j];
+                job.aux[2 * a][f] += l * g;
+                job.aux[2 * a + 1][f] += r * g;
+            }
+        }
     }
 }
 
@@ -259,27 +289,8 @@ struct Run {
         for (int k = 0; k < W; ++k) rows[k] = V::load(square + k * W);
         filter<First>(rows, f0, count);
         for (int k = 0; k < W; ++k) V::store(square + k * W, rows[k]);
-        if (!job.direct) {
-            for (int j = 0; j < W; ++j)
-                for (int v = 0; v < 2 * count; ++v) out[j][2 * f0 + v] = square[v * W + j];
-            return;
-        }
-        if (job.measure) measure(rows, count);
-        for (int j = 0; j < job.lanes; ++j) {
-            float *d = job.destination[j];
-            for (int f = f0; f < f0 + count; ++f) {
-                const float l = square[(2 * (f - f0)) * W + j];
-                const float r = square[(2 * (f - f0) + 1) * W + j];
-                d[2 * f] += l;
-                d[2 * f + 1] += r;
-                for (int a = 0; a < 4; ++a) {
-                    if (!(job.send_pairs[j] & (1u << a))) continue;
-                    const float g = job.send[0][a][j] + static_cast<float>(f) * job.send[1][a][j];
-                    job.aux[2 * a][f] += l * g;
-                    job.aux[2 * a + 1][f] += r * g;
-                }
-            }
-        }
+        if (job.direct && job.measure) measure(rows, count);
+        finish_part(job, square, f0, count);
     }
 
     void block() {

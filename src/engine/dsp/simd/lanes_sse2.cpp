@@ -20,6 +20,9 @@ struct Sse2 {
     using D = __m128d;
     using DM = __m128d;
     static constexpr int width = 4;
+    // One channel after the other: the states of both would not fit in 16
+    // (64-bit build) or 8 (32-bit build) registers.
+    static constexpr bool fuse_channels = false;
 
     static F load(const float *p) { return _mm_load_ps(p); }
     static F loadu(const float *p) { return _mm_loadu_ps(p); }
@@ -64,24 +67,6 @@ struct Sse2 {
         transpose(r);
         for (int j = 0; j < width; ++j) storeu(rows_out[j] + offset, r[j]);
     }
-    // Half vectors: the frames of one channel in a row of W values (two
-    // frames, in the low half of a register).
-    using H = __m128;
-    static H hloadu(const float *p) { return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(p)); }
-    static void hstoreu(float *p, H v) { _mm_storel_pi(reinterpret_cast<__m64 *>(p), v); }
-    static H hset1(float v) { return _mm_set1_ps(v); }
-    static H hadd(H a, H b) { return _mm_add_ps(a, b); }
-    static H hmul(H a, H b) { return _mm_mul_ps(a, b); }
-    static H hiota() { return _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f); }
-    // An interleaved row of W / 2 frames into its left and right frames.
-    static void split(F row, H &left, H &right) {
-        left = _mm_shuffle_ps(row, row, _MM_SHUFFLE(2, 0, 2, 0));
-        right = _mm_shuffle_ps(row, row, _MM_SHUFFLE(3, 1, 3, 1));
-    }
-    // The inverse of split.
-    static F interleave(H left, H right) { return _mm_unpacklo_ps(left, right); }
-    // load_transposed's inverse in registers: r[j] becomes row j.
-    static void transpose_back(F *r) { transpose(r); }
     static void deinterleave(F a, F b, F &left, F &right) {
         left = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
         right = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
@@ -92,14 +77,14 @@ namespace sse2 {
 using V = Sse2;
 #include "engine/dsp/simd/lanes_impl.h"
 #include "engine/dsp/simd/lanes_eq_impl.h"
-#include "engine/dsp/simd/lanes_square_impl.h"
+#include "engine/dsp/simd/lanes_area_impl.h"
 } // namespace sse2
 
 } // namespace
 
 const lanes::Kernels &lanes::sse2_kernels() {
     static const Kernels k{MixKernel::sse2, Sse2::width, sse2::eq_and_fader, sse2::eq_and_fader_mono,
-                           sse2::gain_stage, sse2::route_and_send, sse2::mix_into, true};
+                           sse2::gain_stage, sse2::route_and_send, sse2::mix_into, false};
     return k;
 }
 
