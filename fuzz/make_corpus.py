@@ -237,6 +237,10 @@ def main():
     write("fuzz_skin", "minimal_skin", b"(s (object type=track width=10))")
     write("fuzz_skin", "missing_files", b"(s (gfx name=g (img src=none.tga)) (object type=track width=1"
           b" (control name=tlevel gfx=nope x=0 y=0)))")
+    # The window draws the same skins.
+    for name in ("full_skin", "minimal_skin", "missing_files"):
+        with open(os.path.join(HERE, "corpus", "fuzz_skin", name), "rb") as f:
+            write("fuzz_window_render", name, f.read())
 
 
 if __name__ == "__main__":

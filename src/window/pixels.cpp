@@ -93,7 +93,9 @@ __attribute__((target("avx2"))) int32_t blend_row_avx2(const uint32_t *source, u
 // are neither read nor written).
 // GCC 12's AVX-512 headers trip its own uninitialised-value warning.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 __attribute__((target("avx512f,avx512bw"))) inline __m512i blend16(__m512i s, __m512i d) {
     const __m512i low = _mm512_set1_epi32(0x00ff00ff);
     const __m512i a1 = _mm512_srli_epi32(s, 24);
