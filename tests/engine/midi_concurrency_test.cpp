@@ -104,11 +104,16 @@ TEST(MidiConcurrency, MidiWhileTheAudioThreadMixesAndEchoesBoundControls) {
 
     std::atomic<bool> done{false};
     std::atomic<int> blocks_done{0};
+    std::atomic<int> sent{0};
     int echoed_levels = 0, echoed_pans = 0, delivered_levels = 0, delivered_modes = 0, rows_with_level = 0, ticks = 0,
         non_finite = 0;
     std::thread audio([&] {
         float out[2 * frames];
         for (bool last = false; !last;) {
+            // Each block waits for the messages of its share (twenty), so
+            // that they spread over the blocks even when the MIDI thread is
+            // descheduled for a while.
+            while (!done.load() && sent.load() < 20 * blocks_done.load()) std::this_thread::yield();
             last = done.load();
             // The row: what the machine entered since the last one, and a
             // new Pan for track 2.
@@ -136,6 +141,7 @@ TEST(MidiConcurrency, MidiWhileTheAudioThreadMixesAndEchoesBoundControls) {
             // however fast either thread runs.
             while (blocks_done.load() < i / 20) std::this_thread::yield();
             m->extension.on_midi_control(i % 2, 0, i % 128);
+            sent.fetch_add(1);
         }
         done.store(true);
     });
