@@ -18,7 +18,9 @@
 //   RefreshThreadCpu  the refresh thread's CPU time over 10 s with meters
 //                     moving at the rate of 256-frame blocks and 126 bpm
 //                     ticks, as a share of one core (the window on a screen
-//                     1920 pixels wide).
+//                     1920 pixels wide);
+//   RefreshThreadCpuOnScreen  the same on the platform's window (under
+//                     Windows the real one), measured on the thread itself.
 // Every figure is a time per call; the pixman baseline runs in the same
 // process and minutes (compare the ratio, not the absolute figures).
 #include "window/window_fixture.h"
@@ -270,6 +272,32 @@ double process_seconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// What the audio thread does to a window of 64 tracks: meter levels for
+// every channel once per 256-frame block, a tick with a moved knob every 20
+// blocks; until `stop`. Returns the CPU seconds it took.
+double feed_like_the_audio_thread(MixerWindow &win, test::FakeHost &host, const std::atomic<bool> &stop) {
+    const double start = thread_seconds();
+    int32_t n = 0;
+    auto next = std::chrono::steady_clock::now();
+    while (!stop.load()) {
+        if (n % 20 == 0) { // a tick every 20 blocks, about 119 ms at 126 bpm
+            host.no_values();
+            host.set(StripKind::track, n % 64, 6, n % 129);
+            win.sync_from_engine();
+        }
+        for (int t = 0; t < 64; ++t)
+            win.feed_meter(2, t, (n * 613 + t * 977) % 32769);
+        for (int g = 0; g < 4; ++g)
+            win.feed_meter(1, g, (n * 331 + g) % 32769);
+        win.feed_meter(0, 0, (n * 101) % 32769);
+        win.feed_meter(0, 1, (n * 103) % 32769);
+        ++n;
+        next += std::chrono::microseconds(5805); // 256 frames at 44100 Hz
+        std::this_thread::sleep_until(next);
+    }
+    return thread_seconds() - start;
+}
+
 // The refresh thread's share of one core: the process's CPU time less the
 // feeding thread's and this thread's, over 10 s of wall-clock time.
 void RefreshThreadCpu(benchmark::State &state) {
@@ -284,28 +312,7 @@ void RefreshThreadCpu(benchmark::State &state) {
         const double main_start = thread_seconds(), process_start = process_seconds();
         const auto wall_start = std::chrono::steady_clock::now();
         state.ResumeTiming();
-        std::thread feeder([&] {
-            const double start = thread_seconds();
-            int32_t n = 0;
-            auto next = std::chrono::steady_clock::now();
-            while (!stop.load()) {
-                if (n % 20 == 0) { // a tick every 20 blocks, about 119 ms at 126 bpm
-                    w.host.no_values();
-                    w.host.set(StripKind::track, n % 64, 6, n % 129);
-                    win.sync_from_engine();
-                }
-                for (int t = 0; t < 64; ++t)
-                    win.feed_meter(2, t, (n * 613 + t * 977) % 32769);
-                for (int g = 0; g < 4; ++g)
-                    win.feed_meter(1, g, (n * 331 + g) % 32769);
-                win.feed_meter(0, 0, (n * 101) % 32769);
-                win.feed_meter(0, 1, (n * 103) % 32769);
-                ++n;
-                next += std::chrono::microseconds(5805); // 256 frames at 44100 Hz
-                std::this_thread::sleep_until(next);
-            }
-            feeder_cpu = thread_seconds() - start;
-        });
+        std::thread feeder([&] { feeder_cpu = feed_like_the_audio_thread(win, w.host, stop); });
         std::this_thread::sleep_for(std::chrono::seconds(10));
         stop.store(true);
         feeder.join();
@@ -319,6 +326,48 @@ void RefreshThreadCpu(benchmark::State &state) {
     }
 }
 BENCHMARK(RefreshThreadCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same on the platform's own window, its refresh thread's CPU time
+// taken from the thread itself: under Windows the real window (its meter
+// copies go to the screen through BitBlt; run it inside Xvfb under wine,
+// on a screen 1920 pixels wide), natively the headless one. This thread
+// runs the window's messages meanwhile.
+void RefreshThreadCpuOnScreen(benchmark::State &state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        register_window_class();
+        test::FakeHost host;
+        host.tracks = 64;
+        MixerWindow win(host, default_skin());
+        win.set_track_count(64);
+        win.open();
+        if (!win.refresh_thread()) {
+            state.SkipWithError("the window did not open");
+            return;
+        }
+        std::atomic<bool> stop{false};
+        double feeder_cpu = 0;
+        const double refresh_start = platform::thread_cpu_seconds(win.refresh_thread());
+        const auto wall_start = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+        std::thread feeder([&] { feeder_cpu = feed_like_the_audio_thread(win, host, stop); });
+        while (std::chrono::steady_clock::now() - wall_start < std::chrono::seconds(10)) {
+            platform::run_posted_tasks(); // the window's messages
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const double refresh_cpu = platform::thread_cpu_seconds(win.refresh_thread()) - refresh_start;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+        stop.store(true);
+        feeder.join();
+        state.PauseTiming();
+        state.counters["refresh_cpu_percent"] = 100.0 * refresh_cpu / wall;
+        state.counters["feeder_cpu_percent"] = 100.0 * feeder_cpu / wall;
+        state.counters["client_width"] = win.client_width;
+        win.close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(RefreshThreadCpuOnScreen)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 } // namespace corvane

@@ -152,6 +152,9 @@ struct Thread;
 Thread *thread_start(ThreadEntry entry, void *argument);
 // Waits for the thread to end and releases it.
 void thread_join(Thread *thread);
+// CPU time (user and system) the running thread has used so far, in
+// seconds; 0 when it cannot be told (benchmarks).
+double thread_cpu_seconds(const Thread *thread);
 
 void sleep_ms(unsigned milliseconds);
 

@@ -267,6 +267,9 @@ public:
     // tests); the client size becomes the surface's.
     void use_surface(const PixelSurface &surface);
     WindowShell *shell() const { return shell_.get(); }
+    // The refresh thread while the window is open, else null (benchmarks
+    // measure its CPU time). Window thread.
+    const platform::Thread *refresh_thread() const { return refresh_thread_; }
     // Makes the shell (shell_factory) before the window opens, so that its
     // owner can set it up; the shell, or null when none can be made.
     WindowShell *prepare_shell();

@@ -164,6 +164,13 @@ void thread_join(Thread *thread) {
     delete thread;
 }
 
+double thread_cpu_seconds(const Thread *thread) {
+    clockid_t clock;
+    struct timespec t;
+    if (!thread || pthread_getcpuclockid(thread->id, &clock) != 0 || clock_gettime(clock, &t) != 0) return 0;
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void sleep_ms(unsigned milliseconds) {
     struct timespec ts;
     ts.tv_sec = milliseconds / 1000;

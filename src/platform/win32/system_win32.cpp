@@ -82,6 +82,15 @@ void thread_join(Thread *thread) {
     delete thread;
 }
 
+double thread_cpu_seconds(const Thread *thread) {
+    FILETIME created, exited, kernel, user;
+    if (!thread || !GetThreadTimes(thread->handle, &created, &exited, &kernel, &user)) return 0;
+    auto seconds = [](const FILETIME &f) { // 100 ns units
+        return double((uint64_t(f.dwHighDateTime) << 32) | f.dwLowDateTime) * 1e-7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
 void sleep_ms(unsigned milliseconds) { Sleep(milliseconds); }
 
 } // namespace corvane::platform
