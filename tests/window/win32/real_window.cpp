@@ -173,7 +173,13 @@ Comparison compare_with_render(RealWindow &w, const skintool::Scene &scene, cons
     picture.height = shown.height;
     picture.pixels = shown.pixels;
     skintool::write_picture_png(picture, log_path("window-wine-" + name + ".png"));
-    if (result.differing != 0) skintool::write_picture_png(expected, log_path("window-wine-" + name + "-render.png"));
+    // The render beside the screenshot when they differ; none left from an
+    // earlier run when they agree.
+    const std::string render = log_path("window-wine-" + name + "-render.png");
+    if (result.differing != 0)
+        skintool::write_picture_png(expected, render);
+    else
+        DeleteFileA(render.c_str());
     return result;
 }
 
