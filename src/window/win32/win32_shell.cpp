@@ -10,6 +10,20 @@ Rect from_rect(const RECT &r) { return Rect{int32_t(r.left), int32_t(r.top), int
 
 Win32Shell *shell_of(HWND window) { return reinterpret_cast<Win32Shell *>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
 
+// A mouse message as the window's handlers take it: the client point (signed:
+// a captured drag may leave the client area), the same point on the screen,
+// and the modifier keys the message reports.
+PointerEvent pointer_event(HWND window, WPARAM wparam, LPARAM lparam) {
+    PointerEvent event;
+    event.client = Point{int32_t(short(LOWORD(lparam))), int32_t(short(HIWORD(lparam)))};
+    POINT screen{event.client.x, event.client.y};
+    ClientToScreen(window, &screen);
+    event.screen = Point{int32_t(screen.x), int32_t(screen.y)};
+    event.shift = (wparam & MK_SHIFT) != 0;
+    event.ctrl = (wparam & MK_CONTROL) != 0;
+    return event;
+}
+
 } // namespace
 
 // The host calls in with a 4-byte aligned stack; nothing thrown leaves.
@@ -209,6 +223,21 @@ LRESULT Win32Shell::dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_KEYDOWN:
         if (window_.on_key_down(int32_t(wparam))) return 0;
         break; // keys the window does not use get the system's handling
+    case WM_MOUSEMOVE: window_.on_mouse_move(pointer_event(window, wparam, lparam)); return 0;
+    case WM_LBUTTONDOWN: window_.on_left_button_down(pointer_event(window, wparam, lparam)); return 0;
+    case WM_LBUTTONUP: window_.on_left_button_up(pointer_event(window, wparam, lparam)); return 0;
+    case WM_RBUTTONDOWN: window_.on_right_button_down(pointer_event(window, wparam, lparam)); return 0;
+    case WM_CAPTURECHANGED:
+        // Another window took the mouse (or ours was released): a drag ends
+        // where it is.
+        window_.on_capture_lost();
+        return 0;
+    case WM_TIMER:
+        if (wparam == UINT_PTR(tooltip_show_timer) || wparam == UINT_PTR(tooltip_recent_timer)) {
+            window_.on_timer(int32_t(wparam));
+            return 0;
+        }
+        break;
     case WM_DESTROY:
         // The window waits for its refresh thread before the back buffer goes.
         window_.on_destroy();

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -216,6 +217,51 @@ TEST(WindowOnScreen, DoubleClickOnTheCaptionRollsItUpAndBack) {
     // The back buffer was made again and shows everything as before.
     const Comparison c = compare_with_render(w, scene, "restored");
     EXPECT_EQ(c.differing, 0) << describe(c);
+}
+
+// The real mouse on track 0's Level fader: a drag up moves it 100 units a
+// pixel, with Shift 5, and a Ctrl+click puts it back to its default; the
+// window shows each value.
+TEST(WindowOnScreen, TheRealMouseMovesAndResetsAFader) {
+    Scene scene;
+    scene.tracks = 4;
+    RealWindow w(scene);
+    w.open();
+    MixerWindow &mw = w.window();
+    const SkinDescription &skin = default_skin();
+    const ControlBinding *fader = nullptr;
+    for (const ControlBinding &b : skin.track.controls)
+        if (b.id == 0 && b.graphic != no_graphic) {
+            fader = &b;
+            break;
+        }
+    ASSERT_NE(fader, nullptr);
+    const SkinGraphic &g = skin.graphics[size_t(fader->graphic)];
+    const Rect client = w.client_on_screen();
+    const LONG x = client.left + mw.tracks[0].x + fader->x + g.width / 2;
+    const LONG y = client.top + fader->y + g.height / 2;
+    std::atomic<int32_t> &level = mw.tracks[0].value[0];
+    const int32_t start = level.load();
+
+    ASSERT_TRUE(run_unix(xdotool("mousemove " + at(x, y) + " mousedown 1 mousemove " + at(x, y - 5) +
+                                 " mousemove " + at(x, y - 20) + " mouseup 1")));
+    EXPECT_TRUE(pump_until([&] { return level.load() == std::min(start + 20 * 100 - 800, 15000); }, 3000))
+        << level.load(); // the detent at 10000 holds 8 pixels, then follows 800 units behind
+    const int32_t dragged = level.load();
+
+    ASSERT_TRUE(run_unix(xdotool("keydown shift mousemove " + at(x, y) + " mousedown 1 mousemove " +
+                                 at(x, y - 10) + " mouseup 1 keyup shift")));
+    EXPECT_TRUE(pump_until([&] { return level.load() == dragged + 10 * 5; }, 3000)) << level.load();
+    // Away from every control (the foot of the parts panel): the drag's
+    // tooltip goes, and the screen shows the fader where it was left.
+    ASSERT_TRUE(run_unix(xdotool("mousemove " + at(client.left + 2, client.bottom - 4))));
+    EXPECT_TRUE(pump_until([&] { return !mw.tooltip_visible; }, 3000));
+    scene.parameters = {{"0.Level", dragged + 50}};
+    Comparison c = compare_with_render(w, scene, "fader-dragged");
+    EXPECT_EQ(c.differing, 0) << describe(c);
+
+    ASSERT_TRUE(run_unix(xdotool("mousemove " + at(x, y) + " keydown ctrl click 1 keyup ctrl")));
+    EXPECT_TRUE(pump_until([&] { return level.load() == 10000; }, 3000)) << level.load();
 }
 
 // The machine closes the window, the user sends the close command, or the
