@@ -3,7 +3,7 @@
 // that reaches the strip must be finite. The files lie in a scratch folder
 // in memory (the reader opens them by path).
 #include "console/timing.h"
-#include "host/mixer_machine.h"
+#include "console/console_state.h"
 #include "recording/record_play.h"
 #include "recording/take_file.h"
 #include "recording/take_paths.h"
@@ -29,21 +29,24 @@ void write_file(const std::string &path, const uint8_t *data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static MixerMachine *machine = [] {
-        auto *m = new MixerMachine;
-        std::snprintf(m->console.wave_dir, sizeof m->console.wave_dir, "%s", fuzz::scratch_dir().c_str());
-        m->console.wave_dir_set.store(true);
-        publish_wave_directory(m->console);
+    // The console's state is all a take needs (no machine: a fuzz target
+    // links only what it drives, which keeps libFuzzer's scan of the
+    // coverage counters after every run small).
+    static ConsoleState *console = [] {
+        auto *c = new ConsoleState;
+        std::snprintf(c->wave_dir, sizeof c->wave_dir, "%s", fuzz::scratch_dir().c_str());
+        c->wave_dir_set.store(true);
+        publish_wave_directory(*c);
         process_timing().sample_rate.store(44100);
-        return m;
+        return c;
     }();
-    static const std::string path = std::string(machine->console.wave_dir) + "/track0.wav";
+    static const std::string path = std::string(console->wave_dir) + "/track0.wav";
     static const std::string companion_path = path + ".start";
     // The first 4 bytes (when present) are the companion, the rest the take.
     const size_t companion = size >= 4 ? 4 : size;
     write_file(companion_path, data, companion);
     write_file(path, data + companion, size - companion);
-    ChannelStrip &s = machine->console.tracks[0];
+    ChannelStrip &s = console->tracks[0];
     for (int mode : {rec_play, rec_play_mix}) {
         s.rec_mode = mode;
         s.latency_adjust.store(size > 5 ? static_cast<int8_t>(data[4]) * 50 : 0);
