@@ -57,6 +57,8 @@ void BindPopup::point_at(const BindTarget &target) {
 }
 
 void BindPopup::selected(int entry) {
+    // A choice, the user's or a completed learn, ends learning.
+    if (armed_) disarm();
     StripRef s;
     const MidiBinding k = key();
     if (!target_strip(&s) || !binding_valid(k) || !within(limits::controller, entry)) return;

@@ -11,8 +11,10 @@
 //
 // Learning: "Learn" arms the popup and raises the window's learning flag;
 // the MIDI input, on its own thread, takes the flag down and posts the
-// controller to the user-interface thread, which calls learned(). A learn
-// that arrives after the popup was hidden or re-pointed binds nothing.
+// controller to the user-interface thread, which calls learned() (or, in
+// the Win32 popup, selects the entry and reports it as a selection). A
+// learn that arrives after the popup was hidden, re-pointed or given a
+// selection binds nothing: each of those ends learning.
 //
 // Threads: user-interface thread.
 #pragma once

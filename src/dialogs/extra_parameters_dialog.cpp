@@ -205,7 +205,7 @@ void ExtraParametersDialog::midi_channel_selected(int entry) {
     if (within(limits::midi_channel, entry)) host_.set_console_setting(ConsoleSetting::midi_channel, entry);
 }
 
-void ExtraParametersDialog::clicked(int id) {
+bool ExtraParametersDialog::clicked(int id) {
     switch (id) {
     case EXTRA_LATENCY_MS:
     case EXTRA_LATENCY_SAMPLES:
@@ -224,11 +224,11 @@ void ExtraParametersDialog::clicked(int id) {
     case EXTRA_COMMANDS: {
         const std::weak_ptr<const void> console = host_.lifetime(), self = alive_;
         const int command = view_.choose_command();
-        if (intact(console, self)) run_command(command);
-        break;
+        return intact(console, self) && run_command(command);
     }
     default: break;
     }
+    return false;
 }
 
 void ExtraParametersDialog::rename() {

@@ -9,7 +9,7 @@
 //   EN_CHANGE of a number edit         edit_changed()
 //   EN_KILLFOCUS of a number edit      edit_finished()
 //   an up-down step or drag            updown_moved()
-//   BN_CLICKED                         clicked()
+//   BN_CLICKED                         clicked() (true: the dialog ends)
 //   IDOK (Enter)                       enter_pressed() with the focused control
 //   IDCANCEL, close box                close()
 //   WM_APP + 13 / 14 / 15              refresh_strip_list() / refresh_record_info() / refresh_inputs()
@@ -41,7 +41,8 @@ public:
     void edit_changed(int edit_id);
     void edit_finished(int edit_id);
     void updown_moved(int updown_id);
-    void clicked(int control_id);
+    // A button; true when the dialog ends ("Commands..." -> "&Close").
+    bool clicked(int control_id);
     void midi_channel_selected(int entry);
     // Enter: finishes the focused number edit; elsewhere it ends the dialog
     // (true: the dialog ends).

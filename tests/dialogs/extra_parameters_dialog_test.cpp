@@ -313,12 +313,13 @@ TEST_F(ExtraDialog, CommandsReachTheSettingsFilesForTheSelectedStrip) {
         h.strip = k.selection;
         d.open();
         v.command = k.command;
-        d.clicked(EXTRA_COMMANDS);
+        // Only "&Close" ends the dialog.
+        EXPECT_EQ(d.clicked(EXTRA_COMMANDS), k.command == COMMAND_CLOSE);
         EXPECT_EQ(h.calls, std::vector<std::string>{k.call});
     }
     open(0);
     view.command = 0; // the menu closed without a choice
-    dialog.clicked(EXTRA_COMMANDS);
+    EXPECT_FALSE(dialog.clicked(EXTRA_COMMANDS));
     EXPECT_TRUE(host.calls.empty());
 }
 

@@ -164,8 +164,8 @@ TEST_F(Bind, LearnBindsTheNextControllerOnlyWhileArmed) {
     popup.learned(10); // not armed any more
     EXPECT_EQ(host.table[0].controller, 75);
 
-    // Hiding the popup, or pointing it elsewhere, ends learning: a late
-    // controller binds nothing.
+    // Hiding the popup, pointing it elsewhere, or a choice in the list
+    // ends learning: a late controller binds nothing.
     popup.learn();
     popup.hidden();
     EXPECT_FALSE(host.learning);
@@ -176,6 +176,13 @@ TEST_F(Bind, LearnBindsTheNextControllerOnlyWhileArmed) {
     popup.learned(21);
     ASSERT_EQ(host.table.size(), 1u);
     EXPECT_EQ(host.table[0].controller, 75);
+    popup.point_at(track_target(1, 6));
+    popup.learn();
+    popup.selected(30);
+    EXPECT_FALSE(host.learning);
+    EXPECT_FALSE(popup.learning());
+    popup.learned(22);
+    EXPECT_EQ(host.table[0].controller, 30);
 }
 
 TEST_F(Bind, ATargetOfNoStripOrATableWithoutRoomChangesNothing) {
