@@ -8,6 +8,8 @@
 
 #include "console/strip_state.h"
 
+#include <cstdint>
+
 namespace corvane {
 
 // Kinds of feed_meter: 0 master (index 0 left, 1 right), 1 group, 2 track.
@@ -27,6 +29,10 @@ public:
     // Thread of on_midi_control: when the bind dialog is learning, binds
     // `controller` (0-127) through it and ends learning; true then.
     virtual bool take_learn(int controller) = 0;
+    // Audio thread (tick), lock-free and never waiting: pending take actions
+    // ran on these tracks (bit t for track t): a take opened, closed or
+    // failed to open, so the record info shown for them changed.
+    virtual void take_actions_ran(uint64_t tracks) = 0;
     // User-interface thread: the track count changed (set_track_count, song
     // load); the names changed (song load); one binding to show on the
     // control it names (song load).

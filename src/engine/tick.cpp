@@ -96,7 +96,8 @@ void apply_mode(ChannelStrip *strips, int count, int index, int v, int32_t &solo
     s.mode = v;
 }
 
-void apply_track(ConsoleState &m, HostPort &host, int t, int32_t tick_frames) {
+// True when a pending take action ran on the track.
+bool apply_track(ConsoleState &m, HostPort &host, int t, int32_t tick_frames) {
     ChannelStrip &s = m.tracks[t];
     const Row row = track_row(m, t);
     int v;
@@ -107,8 +108,9 @@ void apply_track(ConsoleState &m, HostPort &host, int t, int32_t tick_frames) {
     if (row.get_choice(track_rec_mode, &v)) apply_rec_mode(m, host, t, v);
     follow_song_position(m, t);
     if (row.get_choice(track_output, &v)) s.output = v;
-    run_pending_take_action(m, host, t);
+    const bool take_action = run_pending_take_action(m, host, t);
     if (row.get(track_marker, &v) && v == 1) drop_marker(m, t);
+    return take_action;
 }
 
 void apply_group(ConsoleState &m, int g, int32_t tick_frames) {
@@ -164,11 +166,17 @@ void run_tick(ConsoleState &m, HostPort &host, WindowFeed *window, const TimingR
 
     // 4. Tracks, 5. groups.
     const int tracks_in_use = m.track_count < 0 ? 0 : m.track_count > max_tracks ? max_tracks : m.track_count;
-    for (int t = 0; t < tracks_in_use; ++t) apply_track(m, host, t, tick_frames);
+    uint64_t take_actions = 0;
+    for (int t = 0; t < tracks_in_use; ++t)
+        if (apply_track(m, host, t, tick_frames)) take_actions |= uint64_t{1} << t;
     for (int g = 1; g <= group_count; ++g) apply_group(m, g, tick_frames);
 
-    // 6. The window mirrors the values (and sends MIDI feedback).
-    if (window) window->sync_from_engine();
+    // 6. The window mirrors the values (and sends MIDI feedback); an open
+    //    extra-parameters dialog learns of the takes that opened or closed.
+    if (window) {
+        window->sync_from_engine();
+        if (take_actions) window->take_actions_ran(take_actions);
+    }
 
     // 7. Punch-in: the held changes go at the loop point, tested on the raw
     //    position. A loop length below 1 (a damaged song) counts as 1, so

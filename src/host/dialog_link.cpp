@@ -218,7 +218,7 @@ std::vector<InputEntry> DialogLink::inputs() const {
     return out;
 }
 
-void DialogLink::show_inputs_dialog(int record) { corvane::show_inputs_dialog(machine_, record); }
+void DialogLink::show_inputs_dialog(int record) { corvane::show_inputs_dialog(machine_, record, life_); }
 
 void DialogLink::export_settings(int strip, bool is_group, int what) {
     corvane::export_settings(*this, strip, is_group, what);

@@ -1,9 +1,11 @@
 #include "host/machine_setup.h"
 
+#include "dialogs/platform_dialogs.h"
 #include "engine/song_state.h"
 #include "host/abi/host_calls.h"
 #include "host/auxbus.h"
 #include "host/host_paths.h"
+#include "host/library_state.h"
 #include "host/mixer_machine.h"
 #include "inputs/machine_list.h"
 #include "platform/platform.h"
@@ -30,7 +32,16 @@ void build_machine(MixerMachine &m) {
     m.window_link.skin = skin;
     m.window = MixerWindow::initialise_window(m.window_link);
     if (m.window_unavailable) m.window.reset();
-    if (!m.window) m.window_unavailable = true;
+    if (!m.window) {
+        m.window_unavailable = true;
+        return;
+    }
+    // The dialogs the window opens, over the dialog link.
+    DialogResources resources;
+    resources.module = library_module();
+    resources.commands_menu = commands_menu();
+    m.dialogs = make_platform_dialogs(m.dialog_link, m.dialog_link, resources, m.dialog_link.lifetime());
+    m.window->dialogs = m.dialogs.get();
 }
 
 void complete_setup(MixerMachine &m, DataInput *input) {
@@ -62,8 +73,10 @@ void tear_down(MixerMachine &m) {
     for (ChannelStrip &t : m.console.tracks) open_take(t, TakeOpen::close, 0);
     // Every aux channel is disconnected, connected or not.
     for (AuxConnection &c : m.console.aux_connections) aux_disconnect(c);
-    // The window object (closing the window waits for its refresh thread).
+    // The window object (closing the window waits for its refresh thread;
+    // its dialogs go with its window), then what made the dialogs.
     m.window.reset();
+    m.dialogs.reset();
     // Questions posted to the user-interface thread for this machine are
     // dropped, then the multi-input base releases its state (and its own
     // questions).

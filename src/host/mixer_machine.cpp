@@ -22,6 +22,7 @@
 #include "host/machine_setup.h"
 #include "inputs/connections.h"
 #include "inputs/intake.h"
+#include "dialogs/platform_dialogs.h"
 #include "window/mixer_window.h"
 
 namespace corvane {

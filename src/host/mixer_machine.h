@@ -41,6 +41,7 @@ namespace corvane {
 
 class MixerMachine;
 class MixerWindow;
+class PlatformDialogs;
 
 // The extended interface as the console implements it: slots 3-8 act, the
 // others keep their empty bodies (host/abi/extended_interface.h).
@@ -102,6 +103,9 @@ public:
     HostLink host_port{*this};
     WindowLink window_link{*this}; // what the window asks of the machine
     DialogLink dialog_link{*this}; // what the dialogs and the settings files ask
+    // The window's dialogs (extra parameters, bind popup), made over the
+    // dialog link while the console has a window; they go after it.
+    std::unique_ptr<PlatformDialogs> dialogs;
     // The mixer window object, null while unavailable; after the links it
     // uses, so that it goes first.
     std::unique_ptr<MixerWindow> window;

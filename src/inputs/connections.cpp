@@ -122,12 +122,13 @@ int name_track_after_inputs(MultiInputMachine &machine, ConsoleState &console, i
 
 // ---- the Inputs dialog for an existing record ------------------------------
 
-void show_inputs_dialog(MultiInputMachine &machine, int record_index) {
+void show_inputs_dialog(MultiInputMachine &machine, int record_index, const std::weak_ptr<const void> &machine_alive) {
     MultiInputState *s = machine.input_state;
     if (!s || record_index < 0 || record_index >= s->record_count) return;
     s->edit_index = record_index;
     int before = effective_track(*s, s->records[record_index]);
     run_inputs_dialog(*s, platform::foreground_window());
+    if (machine_alive.expired()) return;
     machine.track_inputs_changed(before);
     if (record_index < s->record_count) {
         int after = effective_track(*s, s->records[record_index]);

@@ -12,6 +12,8 @@
 // platform::run_posted_tasks()).
 #pragma once
 
+#include <memory>
+
 #include "console/console_state.h"
 #include "inputs/multi_input.h"
 
@@ -42,8 +44,10 @@ int name_track_after_inputs(MultiInputMachine &machine, ConsoleState &console, i
 // Runs the Inputs dialog for record `record_index` (the extra-parameters
 // dialog's "Move"), then tells the machine which tracks' inputs changed:
 // the track the record had, and its new one when it moved. An index that
-// names no connected record does nothing.
-void show_inputs_dialog(MultiInputMachine &machine, int record_index);
+// names no connected record does nothing. The dialog runs a nested message
+// loop in which the host may delete the machine: nothing is touched after
+// it when `machine_alive` has expired by then.
+void show_inputs_dialog(MultiInputMachine &machine, int record_index, const std::weak_ptr<const void> &machine_alive);
 
 // Leaves the question "which track does the newest input feed" for later.
 // When it cannot be posted, the input stays where it is and its track is

@@ -132,10 +132,10 @@ void follow_song_position(ConsoleState &console, int t) {
         strip.take_position = wrapping_sub(console.song_frames, strip.take_start);
 }
 
-void run_pending_take_action(ConsoleState &console, HostPort &host, int t) {
+bool run_pending_take_action(ConsoleState &console, HostPort &host, int t) {
     ChannelStrip &strip = console.tracks[t];
     const TakeAction action = strip.pending_take_action;
-    if (!console.transport_running || action == take_action_none) return;
+    if (!console.transport_running || action == take_action_none) return false;
     if (action == take_action_record && !console.wave_dir_set.load(std::memory_order_acquire))
         request_directory(console, host, t);
     const TakeOpen mode = action == take_action_play     ? TakeOpen::play
@@ -147,6 +147,7 @@ void run_pending_take_action(ConsoleState &console, HostPort &host, int t) {
     // block would play the take's first frames at whatever song position.
     if (strip.take_state == take_playing) strip.take_position = wrapping_sub(console.song_frames, strip.take_start);
     strip.pending_take_action = take_action_none;
+    return true;
 }
 
 void drop_marker(ConsoleState &console, int t) {

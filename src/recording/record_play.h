@@ -20,8 +20,9 @@ bool process_take(ChannelStrip &strip, float *samples, int frames);
 void apply_rec_mode(ConsoleState &console, HostPort &host, int t, int v);
 // Playing takes follow the song position.
 void follow_song_position(ConsoleState &console, int t);
-// A pending record/play action runs once the transport runs.
-void run_pending_take_action(ConsoleState &console, HostPort &host, int t);
+// A pending record/play action runs once the transport runs; true when it
+// ran (the take opened, closed or failed to open).
+bool run_pending_take_action(ConsoleState &console, HostPort &host, int t);
 // A Marker value of 1 arrived.
 void drop_marker(ConsoleState &console, int t);
 

@@ -124,14 +124,36 @@ void MixerWindow::deliver_learn(void *window) {
         w.learn_sink(w.learn_context, controller);
 }
 
-void MixerWindow::track_inputs_changed(bool several_inputs) {
-    // With several inputs the name stays; the extra-parameters dialog
-    // refreshes its inputs list (once the dialogs are wired).
-    if (several_inputs)
+void MixerWindow::take_actions_ran(uint64_t tracks) {
+    // One notice on its way at a time; the tracks gather until it runs.
+    if (tracks == 0 || take_notices_.fetch_or(tracks, std::memory_order_acq_rel) != 0)
         return;
-    refresh_names();
-    if (shell_ && shell_->exists())
-        request_redraw(Rect{0, 0, client_width, client_height});
+    if (!platform::post_task(deliver_take_notices, this))
+        take_notices_.store(0, std::memory_order_release); // the ring is full: the next change tries again
+}
+
+void MixerWindow::deliver_take_notices(void *window) {
+    MixerWindow &w = *static_cast<MixerWindow *>(window);
+    if (w.take_notices_.exchange(0, std::memory_order_acq_rel) == 0)
+        return;
+    if (w.strip_dialog && w.dialogs)
+        w.dialogs->refresh_record_info(w.strip_dialog);
+}
+
+void MixerWindow::track_inputs_changed(bool several_inputs) {
+    // With several inputs the name stays: only the dialog's inputs list
+    // changes. Otherwise the name followed the inputs: the window shows it,
+    // and the dialog refills its strip list (which shows the inputs too).
+    if (!several_inputs) {
+        refresh_names();
+        if (shell_ && shell_->exists())
+            request_redraw(Rect{0, 0, client_width, client_height});
+    }
+    if (!strip_dialog || !dialogs)
+        return;
+    if (!several_inputs)
+        dialogs->refresh_strip_list(strip_dialog);
+    dialogs->refresh_inputs(strip_dialog);
 }
 
 void MixerWindow::mirror_binding(StripKind kind, int32_t index, int32_t slot, int32_t controller) {

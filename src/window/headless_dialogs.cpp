@@ -56,7 +56,24 @@ void HeadlessDialogs::point_bind_popup(void *popup, const BindRequest &request) 
 }
 
 void HeadlessDialogs::refresh_strip_list(void *dialog) {
-    if (Dialog *d = of(dialog)) ++d->strip_list_refreshes;
+    if (Dialog *d = of(dialog)) {
+        ++d->strip_list_refreshes;
+        d->notices.push_back(13);
+    }
+}
+
+void HeadlessDialogs::refresh_record_info(void *dialog) {
+    if (Dialog *d = of(dialog)) {
+        ++d->record_info_refreshes;
+        d->notices.push_back(14);
+    }
+}
+
+void HeadlessDialogs::refresh_inputs(void *dialog) {
+    if (Dialog *d = of(dialog)) {
+        ++d->inputs_refreshes;
+        d->notices.push_back(15);
+    }
 }
 
 } // namespace corvane

@@ -30,6 +30,8 @@ public:
     void select_strip(void *dialog, int32_t entry) override;
     void point_bind_popup(void *popup, const BindRequest &request) override;
     void refresh_strip_list(void *dialog) override;
+    void refresh_record_info(void *dialog) override;
+    void refresh_inputs(void *dialog) override;
 
     // One stand-in dialog: what was asked of it.
     struct Dialog {
@@ -41,6 +43,10 @@ public:
         std::vector<int32_t> selections;  // strip list entries selected
         std::vector<BindRequest> targets; // bind targets received
         int32_t strip_list_refreshes = 0;
+        int32_t record_info_refreshes = 0;
+        int32_t inputs_refreshes = 0;
+        // The notices in the order they came: 13, 14, 15 for WM_APP + n.
+        std::vector<int32_t> notices;
     };
     Dialog strip_dialog;
     Dialog bind_popup;

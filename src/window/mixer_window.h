@@ -153,6 +153,9 @@ public:
     // controller (0-127) goes to it on the window thread (learn_sink) and
     // learning ends; true then.
     bool take_learn(int controller) override;
+    // Audio thread: takes opened or closed on these tracks; an open
+    // extra-parameters dialog is told on the window thread (posted).
+    void take_actions_ran(uint64_t tracks) override;
     // Copies the 4 group and 64 track names from the engine (cut to 19
     // characters). Window thread.
     void refresh_names() override;
@@ -383,10 +386,12 @@ private:
     const MeterComposite *meter_composite(int32_t graphic);
 
     static void deliver_learn(void *window);
+    static void deliver_take_notices(void *window);
 
     std::unique_ptr<WindowShell> shell_;
     platform::Thread *refresh_thread_ = nullptr;
     std::atomic<int32_t> learned_{-1};
+    std::atomic<uint64_t> take_notices_{0}; // tracks whose take changed, not yet told
     int64_t refresh_clock_ = 0; // advance_refresh: time not yet spent in turns
     std::vector<std::unique_ptr<MeterComposite>> meter_composites_; // by graphic; lock held
 };

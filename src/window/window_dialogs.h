@@ -53,6 +53,10 @@ public:
     // Tells the extra-parameters dialog that the track count or the strip
     // names changed (WM_APP + 13).
     virtual void refresh_strip_list(void *dialog) = 0;
+    // Tells it that a take opened or closed (WM_APP + 14: the record info),
+    // and that the inputs of a track changed (WM_APP + 15: the inputs list).
+    virtual void refresh_record_info(void *dialog) = 0;
+    virtual void refresh_inputs(void *dialog) = 0;
 
 protected:
     ~WindowDialogs() = default;

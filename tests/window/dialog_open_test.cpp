@@ -8,6 +8,8 @@
 
 #include <ostream>
 
+#include "platform/platform.h"
+
 namespace corvane {
 namespace {
 
@@ -202,6 +204,40 @@ TEST(BindPopupTest, ASecondControlMovesTheSamePopupAndGivesItTheNewTarget) {
     c.window().close();
     EXPECT_EQ(c.window().bind_popup, nullptr);
     EXPECT_EQ(c.window().strip_dialog, nullptr);
+}
+
+} // namespace
+} // namespace corvane
+
+namespace corvane {
+namespace {
+
+// What the open dialog hears besides the window's own requests: a take
+// that opened or closed (from the audio thread, posted: one notice however
+// many tracks changed before it ran), and the inputs of a track (WM_APP + 13
+// before 15 when the track's name followed its input).
+TEST(StripDialogNotices, TakesArePostedAndInputsTold) {
+    Console c;
+    c.window().take_actions_ran(1u << 1); // nobody to tell yet
+    platform::run_posted_tasks();
+    c.right_down(c.control(StripKind::track, 1, 6));
+    const HeadlessDialogs::Dialog &d = c.dialogs.strip_dialog;
+    c.window().take_actions_ran(1u << 2);
+    c.window().take_actions_ran(uint64_t{1} << 63);
+    EXPECT_TRUE(d.notices.empty()); // posted, not yet run
+    platform::run_posted_tasks();
+    EXPECT_EQ(d.notices, (std::vector<int32_t>{14}));
+    platform::run_posted_tasks();
+    EXPECT_EQ(d.record_info_refreshes, 1);
+    c.window().track_inputs_changed(true);
+    EXPECT_EQ(d.notices, (std::vector<int32_t>{14, 15}));
+    c.window().track_inputs_changed(false);
+    EXPECT_EQ(d.notices, (std::vector<int32_t>{14, 15, 13, 15}));
+    // A notice still on its way when the window closes finds no dialog.
+    c.window().take_actions_ran(1u);
+    c.window().close();
+    platform::run_posted_tasks();
+    EXPECT_EQ(d.record_info_refreshes, 1);
 }
 
 } // namespace

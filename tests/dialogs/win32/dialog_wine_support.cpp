@@ -111,11 +111,13 @@ void CALLBACK take_chance(HWND, UINT, UINT_PTR timer, DWORD) {
     if (!c->ready() && --c->tries > 0) return;
     KillTimer(nullptr, timer);
     pending_chance = nullptr;
-    if (c->tries > 0 || c->ready()) c->action();
+    if (c->tries > 0) c->action();
     delete c;
 }
 
 } // namespace
+
+bool chance_pending() { return pending_chance != nullptr; }
 
 void at_next_chance(std::function<bool()> ready, std::function<void()> action, int tries) {
     delete pending_chance;

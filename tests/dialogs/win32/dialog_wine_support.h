@@ -44,7 +44,9 @@ void press(HWND dialog, int id);
 // Calls `action` once from a timer inside whatever message loop runs next
 // (a nested modal loop included); gives up after `tries` turns of 20 ms
 // when `ready` never holds.
+// An action may set the next chance.
 void at_next_chance(std::function<bool()> ready, std::function<void()> action, int tries = 250);
+bool chance_pending();
 
 // A console (4 tracks) with its window object, the skin in a host folder of
 // its own named by "BuzzPath", and the context its dialogs are made with.

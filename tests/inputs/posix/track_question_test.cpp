@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 
 namespace corvane::test {
@@ -125,15 +127,21 @@ TEST(Connections, MovingAnExistingInputRenamesBothTracks) {
     platform::run_posted_tasks();
     ASSERT_EQ(k.name(1), "Drums");
     platform::stand_in::push_answer("inputs", "3");
-    show_inputs_dialog(k.m(), 0);
+    auto alive = std::make_shared<int>(0);
+    show_inputs_dialog(k.m(), 0, alive);
     EXPECT_EQ(record_track(k.s().records[0]), 3);
     EXPECT_EQ(k.name(1), "1");
     EXPECT_EQ(k.name(3), "Drums");
     // An index that names no record opens nothing.
     size_t before = dialogs_shown().size();
-    show_inputs_dialog(k.m(), 1);
-    show_inputs_dialog(k.m(), -1);
+    show_inputs_dialog(k.m(), 1, alive);
+    show_inputs_dialog(k.m(), -1, alive);
     EXPECT_EQ(dialogs_shown().size(), before);
+    // A machine gone while the dialog ran is not told of anything after it.
+    platform::stand_in::push_answer("inputs", "2");
+    show_inputs_dialog(k.m(), 0, std::weak_ptr<const void>());
+    EXPECT_EQ(record_track(k.s().records[0]), 2);
+    EXPECT_EQ(k.name(3), "Drums");
 }
 
 TEST(Connections, AMachineThatPlacesInputsIsNotAsked) {
