@@ -99,11 +99,8 @@ void run(benchmark::State &state, bool distortion, Path path, MixKernel kernel) 
             signal = mix_block(scene.machine->console, nullptr, scene.pointers, output.data(), frames,
                                scene.meters.sink(), kernel);
             break;
-        case Path::plain:
-            signal = plain_block(scene, output.data());
-            break;
-        case Path::intake_only:
-            break;
+        case Path::plain: signal = plain_block(scene, output.data()); break;
+        case Path::intake_only: break;
         }
         benchmark::DoNotOptimize(signal);
         benchmark::DoNotOptimize(output.data());
@@ -176,8 +173,9 @@ void filter_floor(benchmark::State &state, int width) {
 void register_all() {
     for (int width : {8, 16})
         if (bench::filter_floor_available(width))
-            benchmark::RegisterBenchmark((std::string("Floor/") + (width == 8 ? "avx2" : "avx512") + "/eq_arithmetic").c_str(),
-                                         filter_floor, width);
+            benchmark::RegisterBenchmark(
+                (std::string("Floor/") + (width == 8 ? "avx2" : "avx512") + "/eq_arithmetic").c_str(), filter_floor,
+                width);
     for (MixKernel kind : {MixKernel::sse2, MixKernel::avx2, MixKernel::avx512}) {
         if (!mix_kernel_available(kind)) continue;
         const std::string name = kind == MixKernel::sse2 ? "sse2" : kind == MixKernel::avx2 ? "avx2" : "avx512";
@@ -219,7 +217,8 @@ public:
 // Nanoseconds per track-frame of a benchmark in the summary: a block of 64
 // tracks, or for a floor 256 frames of twice its width in tracks.
 double ns_per_track_frame(const std::string &name, double seconds) {
-    if (name.rfind("Floor/", 0) == 0) return seconds * 1e9 / (256.0 * (name.find("avx512") != std::string::npos ? 16 : 8));
+    if (name.rfind("Floor/", 0) == 0)
+        return seconds * 1e9 / (256.0 * (name.find("avx512") != std::string::npos ? 16 : 8));
     return seconds * 1e9 / track_frames;
 }
 
@@ -243,8 +242,8 @@ void print_summary(const SummaryReporter &reporter) {
         }
     }
     for (bool distortion : {false, true})
-        std::printf("%s plain loop gives the reference path's bits over 200 blocks: %s\n", distortion ? "SceneB" : "SceneA",
-                    plain_loop_matches(distortion, 200) ? "yes" : "NO");
+        std::printf("%s plain loop gives the reference path's bits over 200 blocks: %s\n",
+                    distortion ? "SceneB" : "SceneA", plain_loop_matches(distortion, 200) ? "yes" : "NO");
     std::printf("(less intake: without the copy of each block into the intake buffers that every scene figure\n"
                 " includes; Floor: the EQ's multiplications and additions alone, free of any recursion's wait)\n");
 }

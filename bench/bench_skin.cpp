@@ -89,8 +89,8 @@ std::string synthesize_skin() {
            " (img src=thumb.tga))\n"
            " (parts background=parts.tga width=24 (part height=200 hide=1 gfx=button x=2 y=2)"
            " (part height=250 hide=1 gfx=button x=2 y=202) (part height=150))\n";
-    const char *knobs[] = {"taux1", "taux2", "taux3", "taux4", "tpan", "teqlo", "teqmid",
-                           "teqmidfreq", "teqhi", "tgain", "tdist"};
+    const char *knobs[] = {"taux1",  "taux2",      "taux3", "taux4", "tpan", "teqlo",
+                           "teqmid", "teqmidfreq", "teqhi", "tgain", "tdist"};
     cfg += " (object type=track width=80 background=track.tga\n"
            "  (control name=name x1=2 y1=455 x2=78 y2=470 rgb=0xFFFFFF font=Tahoma size=12)\n";
     for (int i = 0; i < 11; ++i)
@@ -143,8 +143,7 @@ const Members &deflated_members() {
         for (const ZipEntry &e : zip.entries()) {
             if (e.method != 8) continue;
             uint8_t h[30];
-            if (std::fseek(f, long(e.local_header_offset), SEEK_SET) != 0 || std::fread(h, 1, 30, f) != 30)
-                continue;
+            if (std::fseek(f, long(e.local_header_offset), SEEK_SET) != 0 || std::fread(h, 1, 30, f) != 30) continue;
             long data = long(e.local_header_offset) + 30 + (h[26] | h[27] << 8) + (h[28] | h[29] << 8);
             std::vector<uint8_t> bytes(e.compressed_size);
             if (std::fseek(f, data, SEEK_SET) != 0 || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
@@ -245,8 +244,8 @@ std::string hostile_skin(bool aliases) {
     }
     cfg += ") (object type=track width=10))";
     zip.add("gfxindex.cfg", cfg, true);
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 (aliases ? "corvane-bench-aliases.gfx" : "corvane-bench-repeats.gfx");
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / (aliases ? "corvane-bench-aliases.gfx" : "corvane-bench-repeats.gfx");
     zip.write_file(path.string());
     return path.string();
 }

@@ -80,7 +80,8 @@ struct Bench {
     // Keeps playing takes inside their ten seconds.
     void rewind_if_needed() {
         for (ChannelStrip &s : m->console.tracks)
-            if (s.take_state == take_playing && s.take_position > 44100 * 9) s.take_position = 0;
+            if (s.take_state == take_playing && s.take_position > 44100 * 9)
+                s.take_position = 0;
             else if (s.take_state == take_recording && s.take_position > 44100 * 60) {
                 open_take(s, TakeOpen::close, 0);
                 open_take(s, TakeOpen::record, 0);

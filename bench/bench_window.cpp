@@ -41,8 +41,7 @@ namespace {
 
 const SkinDescription &default_skin() {
     static std::unique_ptr<SkinDescription> skin = load_skin_description(CORVANE_SKIN_ARCHIVE, nullptr, nullptr);
-    if (!skin)
-        std::abort();
+    if (!skin) std::abort();
     return *skin;
 }
 
@@ -51,23 +50,18 @@ struct Console {
     // `lit`: every meter shows a level (and holds it as its peak).
     explicit Console(bool lit = true) : w(default_skin(), 64) {
         MixerWindow &win = *w.window;
-        for (int g = 0; g < 4; ++g)
-            win.set_docked(StripKind::group, g, true);
+        for (int g = 0; g < 4; ++g) win.set_docked(StripKind::group, g, true);
         const Rect r = w.shell().outer_rect();
-        w.shell().drag_frame(SizingEdge::right,
-                             Rect{r.left, r.top, r.left + 1920 + HeadlessShell::frame_left + HeadlessShell::frame_right,
-                                  r.bottom});
+        w.shell().drag_frame(
+            SizingEdge::right,
+            Rect{r.left, r.top, r.left + 1920 + HeadlessShell::frame_left + HeadlessShell::frame_right, r.bottom});
         win.vu_mode.store(int32_t(VuMode::click_reset));
-        if (lit)
-            feed_all(20000);
-        for (int i = 0; i < 3; ++i)
-            win.refresh_step();
+        if (lit) feed_all(20000);
+        for (int i = 0; i < 3; ++i) win.refresh_step();
     }
     void feed_all(int32_t level) {
-        for (int t = 0; t < 64; ++t)
-            w.window->feed_meter(2, t, (level + t * 300) % 32769);
-        for (int g = 0; g < 4; ++g)
-            w.window->feed_meter(1, g, level);
+        for (int t = 0; t < 64; ++t) w.window->feed_meter(2, t, (level + t * 300) % 32769);
+        for (int g = 0; g < 4; ++g) w.window->feed_meter(1, g, level);
         w.window->feed_meter(0, 0, level);
         w.window->feed_meter(0, 1, level / 2);
     }
@@ -78,8 +72,7 @@ void RegionRedraw(benchmark::State &state) {
     Console c;
     MixerWindow &win = *c.w.window;
     const Rect whole{0, 0, win.client_width, win.client_height};
-    for (auto _ : state)
-        win.redraw_region(whole, true);
+    for (auto _ : state) win.redraw_region(whole, true);
     state.counters["width"] = win.client_width;
     state.counters["height"] = win.client_height;
 }
@@ -106,8 +99,7 @@ void RefreshIdle(benchmark::State &state) {
     // No audio, no peaks (in normal mode each channel is still redrawn once
     // every 30 turns, when its peak's age starts again).
     win.vu_mode.store(int32_t(VuMode::normal));
-    for (auto _ : state)
-        win.refresh_step();
+    for (auto _ : state) win.refresh_step();
 }
 BENCHMARK(RefreshIdle)->Unit(benchmark::kMicrosecond);
 
@@ -138,14 +130,12 @@ Point press_pan(Console &c) {
     MixerWindow &win = *c.w.window;
     const SkinObject &track = win.skin.track;
     for (const ControlBinding &b : track.controls) {
-        if (b.id != 6)
-            continue;
+        if (b.id != 6) continue;
         const PartLayout &p = win.parts[b.part];
         const SkinGraphic &g = win.skin.graphics[size_t(b.graphic)];
         const Point at{win.tracks[3].x + b.x + g.width / 2, b.y + p.client_y - p.source_y + g.height / 2};
         win.on_left_button_down(pointer(c, at.x, at.y));
-        if (win.drag_mode.load() != int32_t(DragMode::control))
-            std::abort();
+        if (win.drag_mode.load() != int32_t(DragMode::control)) std::abort();
         return at;
     }
     std::abort();
@@ -159,8 +149,7 @@ void DragOneKnob(benchmark::State &state) {
     for (auto _ : state) {
         dy = (dy + 7) % 120; // up and back over the whole range
         win.on_mouse_move(pointer(c, at.x, at.y - dy + 60));
-        if (c.w.host.sets.size() > 4096)
-            c.w.host.sets.clear();
+        if (c.w.host.sets.size() > 4096) c.w.host.sets.clear();
     }
 }
 BENCHMARK(DragOneKnob)->Unit(benchmark::kMicrosecond);
@@ -244,10 +233,10 @@ void BlendPixmanOver(benchmark::State &state) {
         auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
         premultiplied[i] = a << 24 | scale((p >> 16) & 0xff) << 16 | scale((p >> 8) & 0xff) << 8 | scale(p & 0xff);
     }
-    pixman_image_t *src = pixman_image_create_bits(PIXMAN_a8r8g8b8, d.width, d.height, premultiplied.data(),
-                                                   d.width * 4);
-    pixman_image_t *dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, d.width, d.height, d.destination.data(),
-                                                   d.width * 4);
+    pixman_image_t *src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, d.width, d.height, premultiplied.data(), d.width * 4);
+    pixman_image_t *dst =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, d.width, d.height, d.destination.data(), d.width * 4);
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, d.width, d.height);
         benchmark::DoNotOptimize(d.destination.data());
@@ -285,10 +274,8 @@ double feed_like_the_audio_thread(MixerWindow &win, test::FakeHost &host, const 
             host.set(StripKind::track, n % 64, 6, n % 129);
             win.sync_from_engine();
         }
-        for (int t = 0; t < 64; ++t)
-            win.feed_meter(2, t, (n * 613 + t * 977) % 32769);
-        for (int g = 0; g < 4; ++g)
-            win.feed_meter(1, g, (n * 331 + g) % 32769);
+        for (int t = 0; t < 64; ++t) win.feed_meter(2, t, (n * 613 + t * 977) % 32769);
+        for (int g = 0; g < 4; ++g) win.feed_meter(1, g, (n * 331 + g) % 32769);
         win.feed_meter(0, 0, (n * 101) % 32769);
         win.feed_meter(0, 1, (n * 103) % 32769);
         ++n;

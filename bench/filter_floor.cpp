@@ -15,15 +15,14 @@ namespace corvane::bench {
 
 namespace {
 
-constexpr int chains = 2;    // left and right of one batch of tracks
+constexpr int chains = 2;      // left and right of one batch of tracks
 constexpr int max_steps = 256; // frames of one block
 constexpr int rows = max_steps + 4;
 
 // Five coefficients per section as the lane kernels keep them (one vector
 // each), three sections, and values for the sections' five operands of
 // every chain and frame; the results go to `out`.
-template <int W>
-struct alignas(64) Data {
+template <int W> struct alignas(64) Data {
     float c[3][5][W];
     float values[rows][chains][W];
     float out[max_steps][chains][3][W];
@@ -38,8 +37,7 @@ struct alignas(64) Data {
     }
 };
 
-template <class V>
-inline __attribute__((always_inline)) V load(const float *p) {
+template <class V> inline __attribute__((always_inline)) V load(const float *p) {
     V v;
     std::memcpy(&v, p, sizeof v);
     return v;
@@ -49,8 +47,7 @@ inline __attribute__((always_inline)) V load(const float *p) {
 // operations in its order, y = c0*y1 + c1*y2 + c2*x + c3*x1 + c4*x2, but
 // with operands that are already known (read from memory), so that no
 // operation waits for another section's or frame's result.
-template <class V, int W>
-inline __attribute__((always_inline)) float run_steps(int steps) {
+template <class V, int W> inline __attribute__((always_inline)) float run_steps(int steps) {
     static Data<W> d;
     if (steps > max_steps) steps = max_steps;
     for (int i = 0; i < steps; ++i)
@@ -72,8 +69,7 @@ __attribute__((target("avx512f"), noinline)) float steps_16(int steps) { return 
 } // namespace
 
 bool filter_floor_available(int width) {
-    return width == 8 ? mix_kernel_available(MixKernel::avx2)
-                      : width == 16 && mix_kernel_available(MixKernel::avx512);
+    return width == 8 ? mix_kernel_available(MixKernel::avx2) : width == 16 && mix_kernel_available(MixKernel::avx512);
 }
 
 float filter_floor_steps(int width, int steps) { return width == 8 ? steps_8(steps) : steps_16(steps); }

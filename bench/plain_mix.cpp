@@ -128,8 +128,7 @@ constexpr StripBlock strip_blocks_by_sections[8] = {
     strip_block<Gain, Distortion, false, true, true, Taps>,   strip_block<Gain, Distortion, true, true, true, Taps>,
 };
 
-template <bool Gain, bool Distortion>
-StripBlock strip_loop(int sections, int taps) {
+template <bool Gain, bool Distortion> StripBlock strip_loop(int sections, int taps) {
     switch (taps) {
     case 0: return strip_blocks_by_sections<Gain, Distortion, 0>[sections];
     case 1: return strip_blocks_by_sections<Gain, Distortion, 1>[sections];
@@ -143,8 +142,8 @@ StripBlock strip_loop(int sections, int taps) {
 // its peak.
 float run_strip(MixerMachine &m, ChannelStrip &s, const float *in, float *processed, float *bus, bool track,
                 int frames) {
-    const int sections = (section_active(s, 0) ? 1 : 0) | (section_active(s, 1) ? 2 : 0) |
-                         (section_active(s, 2) ? 4 : 0);
+    const int sections =
+        (section_active(s, 0) ? 1 : 0) | (section_active(s, 1) ? 2 : 0) | (section_active(s, 2) ? 4 : 0);
     lanes::SendTap taps[4];
     const int tap_count = mix_detail::send_taps(m.console, s, frames, taps);
     const StripBlock block = !track                        ? strip_loop<false, false>(sections, tap_count)

@@ -27,13 +27,12 @@ void require(bool ok) {
 void check(const FakeConsole &c, size_t room) {
     using namespace corvane;
     for (const test::HostChange &h : c.changes) {
-        const ParameterSpec *d =
-            h.group == 2 ? track_parameter_spec(h.parameter) : global_parameter_spec(h.parameter);
+        const ParameterSpec *d = h.group == 2 ? track_parameter_spec(h.parameter) : global_parameter_spec(h.parameter);
         require(d && h.value >= d->minimum && h.value <= d->maximum);
         require(h.group == 1 || (h.track >= 0 && h.track < c.tracks_in_use()));
     }
-    const SettingRange ranges[6] = {limits::high_freq, limits::mid_width, limits::low_freq,
-                                    limits::latency_adjust, {0, 1}, limits::delay};
+    const SettingRange ranges[6] = {
+        limits::high_freq, limits::mid_width, limits::low_freq, limits::latency_adjust, {0, 1}, limits::delay};
     for (const FakeConsole::ExtraWrite &w : c.extra_writes) require(within(ranges[int(w.which)], w.value));
     for (const test::FakeStrip &s : c.track) {
         require(std::fabs(s.asymmetry) <= 30000.0f);

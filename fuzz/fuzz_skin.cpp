@@ -25,13 +25,11 @@ void touch(const corvane::SkinDescription &skin) {
     uint32_t sum = 0;
     for (const corvane::SkinGraphic &g : skin.graphics) {
         (void)corvane::graphic_drawable(g);
-        for (const corvane::SkinImage &f : g.frames)
-            sum += f.at(0, 0) + f.at(f.width - 1, f.height - 1);
+        for (const corvane::SkinImage &f : g.frames) sum += f.at(0, 0) + f.at(f.width - 1, f.height - 1);
     }
     for (const corvane::SkinObject *o : {&skin.track, &skin.globaltrack, &skin.mastertrack})
         for (const corvane::ControlBinding &b : o->controls)
-            if (const corvane::SkinGraphic *g = corvane::graphic_at(skin, b.graphic))
-                sum += uint32_t(g->frames.size());
+            if (const corvane::SkinGraphic *g = corvane::graphic_at(skin, b.graphic)) sum += uint32_t(g->frames.size());
     for (int32_t k = 0; k < skin.part_count; ++k)
         if (const corvane::SkinGraphic *g = corvane::graphic_at(skin, skin.parts[k].graphic))
             sum += uint32_t(g->frames.size());
@@ -67,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::make_unique<corvane::ZipArchive>(corvane::fuzz::memory_stream(bytes.data(), bytes.size()), "fuzz.gfx"));
 
     int messages = 0;
-    std::unique_ptr<corvane::SkinDescription> skin =
-        corvane::load_skin_description(archive, count_message, &messages);
+    std::unique_ptr<corvane::SkinDescription> skin = corvane::load_skin_description(archive, count_message, &messages);
     if (skin) touch(*skin);
     return 0;
 }

@@ -2,8 +2,8 @@
 // block, with the position swept across and beyond the take; every block
 // that reaches the strip must be finite. The files lie in a scratch folder
 // in memory (the reader opens them by path).
-#include "console/timing.h"
 #include "console/console_state.h"
+#include "console/timing.h"
 #include "recording/record_play.h"
 #include "recording/take_file.h"
 #include "recording/take_paths.h"

@@ -28,7 +28,8 @@ void ignore_message(void *, const char *, const char *) {}
 class FuzzHost final : public WindowHost {
 public:
     explicit FuzzHost(uint8_t pattern) {
-        for (int p = 0; p < global_parameter_count; ++p) write(global_, global_value_offset(p), *parameter_spec(p), pattern);
+        for (int p = 0; p < global_parameter_count; ++p)
+            write(global_, global_value_offset(p), *parameter_spec(p), pattern);
         for (int t = 0; t < 64; ++t)
             for (int j = 0; j < track_parameter_count; ++j)
                 write(track_[t], track_value_offset(j), *track_parameter_spec(j), uint8_t(pattern + t));

@@ -6,8 +6,8 @@
 namespace corvane {
 
 struct Biquad {
-    float coef[5] = {0, 0, 0, 0, 0};        // -a1, -a2, b0, b1, b2
-    float state_left[4] = {0, 0, 0, 0};     // x1, x2, y1, y2
+    float coef[5] = {0, 0, 0, 0, 0};    // -a1, -a2, b0, b1, b2
+    float state_left[4] = {0, 0, 0, 0}; // x1, x2, y1, y2
     float state_right[4] = {0, 0, 0, 0};
 };
 

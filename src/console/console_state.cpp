@@ -10,8 +10,9 @@ namespace corvane {
 namespace {
 
 void reset_ramps(ChannelStrip &s) {
-    ParamRamp *ramps[] = {&s.level, &s.pan, &s.eq_low_gain, &s.eq_mid_gain, &s.eq_high_gain, &s.eq_mid_freq,
-                          &s.aux_send[0], &s.aux_send[1], &s.aux_send[2], &s.aux_send[3], &s.gain, &s.distortion};
+    ParamRamp *ramps[] = {&s.level,        &s.pan,         &s.eq_low_gain, &s.eq_mid_gain,
+                          &s.eq_high_gain, &s.eq_mid_freq, &s.aux_send[0], &s.aux_send[1],
+                          &s.aux_send[2],  &s.aux_send[3], &s.gain,        &s.distortion};
     for (ParamRamp *r : ramps) *r = ParamRamp{};
 }
 

@@ -40,10 +40,10 @@ struct ConsoleState {
     ConsoleState &operator=(const ConsoleState &) = delete;
 
     // ---- fields, in the console's order --------------------------------
-    int32_t delay_offset = 0; // added to every track delay so the smallest is 0
+    int32_t delay_offset = 0;             // added to every track delay so the smallest is 0
     std::atomic<int32_t> midi_channel{0}; // 0-15
-    BindingTable bindings; // handed over whole (binding_table.h)
-    int32_t track_count = 0; // track strips in use, 2-64
+    BindingTable bindings;                // handed over whole (binding_table.h)
+    int32_t track_count = 0;              // track strips in use, 2-64
     std::atomic<bool> wave_dir_set{false};
     uint8_t instance_id[16] = {};
     bool defaults_filled = false; // the first tick filled the blocks of tracks beyond the count

@@ -71,12 +71,12 @@ struct Tables {
             for (int k = 0; k < group_template_count; ++k) {
                 const TemplateEntry &t = group_template[k];
                 std::snprintf(group_names[g][k], sizeof group_names[g][k], "G%d-%s", g + 1, t.name);
-                rows[i++] = ParameterSpec{t.kind, group_names[g][k], group_names[g][k], t.minimum,
-                                          t.maximum, t.no_value, t.flags, t.default_value};
+                rows[i++] = ParameterSpec{t.kind,    group_names[g][k], group_names[g][k], t.minimum,
+                                          t.maximum, t.no_value,        t.flags,           t.default_value};
             }
         for (const TrackEntry &t : track_table)
-            rows[i++] = ParameterSpec{t.kind, t.name, t.description, t.minimum,
-                                      t.maximum, t.no_value, t.flags, t.default_value};
+            rows[i++] = ParameterSpec{t.kind,    t.name,     t.description, t.minimum,
+                                      t.maximum, t.no_value, t.flags,       t.default_value};
         int offset = 0;
         for (int p = 0; p < parameter_count; ++p) {
             if (p == global_parameter_count) offset = 0;

@@ -30,15 +30,40 @@ constexpr int track_block_bytes = 23;
 
 // Group template parameters (global index 1 + 13 * (group - 1) + k).
 enum GroupParameter {
-    group_level = 0, group_aux1, group_aux2, group_aux3, group_aux4, group_aux_mode, group_pan,
-    group_eq_low, group_eq_mid, group_eq_mid_freq, group_eq_high, group_mix, group_mode,
+    group_level = 0,
+    group_aux1,
+    group_aux2,
+    group_aux3,
+    group_aux4,
+    group_aux_mode,
+    group_pan,
+    group_eq_low,
+    group_eq_mid,
+    group_eq_mid_freq,
+    group_eq_high,
+    group_mix,
+    group_mode,
 };
 
 // Track parameters (number within the track group).
 enum TrackParameter {
-    track_level = 0, track_aux1, track_aux2, track_aux3, track_aux4, track_aux_mode, track_pan,
-    track_eq_low, track_eq_mid, track_eq_mid_freq, track_eq_high, track_mode, track_rec_mode,
-    track_output, track_gain, track_distortion, track_marker,
+    track_level = 0,
+    track_aux1,
+    track_aux2,
+    track_aux3,
+    track_aux4,
+    track_aux_mode,
+    track_pan,
+    track_eq_low,
+    track_eq_mid,
+    track_eq_mid_freq,
+    track_eq_high,
+    track_mode,
+    track_rec_mode,
+    track_output,
+    track_gain,
+    track_distortion,
+    track_marker,
 };
 
 constexpr int global_master = 0;

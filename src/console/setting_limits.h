@@ -28,18 +28,18 @@ struct SettingRange {
 
 namespace limits {
 
-constexpr SettingRange high_freq{100, 20000};     // Hz, "Hi freq"
-constexpr SettingRange mid_width{1, 80};          // tenths of an octave, "Mid width"
-constexpr SettingRange low_freq{20, 20000};       // Hz, "Low freq"
+constexpr SettingRange high_freq{100, 20000}; // Hz, "Hi freq"
+constexpr SettingRange mid_width{1, 80};      // tenths of an octave, "Mid width"
+constexpr SettingRange low_freq{20, 20000};   // Hz, "Low freq"
 // The dialog shows and edits asymmetry / 3 within -10000..10000.
 constexpr SettingRange asymmetry_shown{-10000, 10000};
 constexpr float asymmetry_factor = 3.0f;
-constexpr SettingRange delay{-1700, 1700};        // frames, "Output delay"
+constexpr SettingRange delay{-1700, 1700};          // frames, "Output delay"
 constexpr SettingRange latency_adjust{-6000, 6000}; // ms or frames, "Playback latency adjust"
-constexpr SettingRange loop_length{1, 1024};      // ticks, "Loop length"
-constexpr SettingRange loop_offset{0, 1024};      // ticks, "Loop offset"
-constexpr SettingRange midi_channel{0, 15};       // "Midi channel" entries "1" to "16"
-constexpr SettingRange controller{0, 128};        // controller number + 1; 0 is "off"
+constexpr SettingRange loop_length{1, 1024};        // ticks, "Loop length"
+constexpr SettingRange loop_offset{0, 1024};        // ticks, "Loop offset"
+constexpr SettingRange midi_channel{0, 15};         // "Midi channel" entries "1" to "16"
+constexpr SettingRange controller{0, 128};          // controller number + 1; 0 is "off"
 
 } // namespace limits
 

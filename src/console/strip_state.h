@@ -49,20 +49,20 @@ enum TakeAction : int32_t {
 struct ChannelStrip {
     ConsoleState *owner = nullptr; // the console state that holds the strip
     char name[strip_name_bytes] = {};
-    ParamRamp level;        // fader gain (linear)
-    ParamRamp pan;          // 0 left to 1 right
-    ParamRamp eq_low_gain;  // linear
-    ParamRamp eq_mid_gain;  // linear
-    ParamRamp eq_high_gain; // linear
-    ParamRamp eq_mid_freq;  // Hz
-    ParamRamp aux_send[4];  // linear
-    ParamRamp gain;         // tracks: input gain (linear)
-    ParamRamp distortion;   // tracks: 0 means no distortion
+    ParamRamp level;                       // fader gain (linear)
+    ParamRamp pan;                         // 0 left to 1 right
+    ParamRamp eq_low_gain;                 // linear
+    ParamRamp eq_mid_gain;                 // linear
+    ParamRamp eq_high_gain;                // linear
+    ParamRamp eq_mid_freq;                 // Hz
+    ParamRamp aux_send[4];                 // linear
+    ParamRamp gain;                        // tracks: input gain (linear)
+    ParamRamp distortion;                  // tracks: 0 means no distortion
     std::atomic<float> asymmetry{3000.0f}; // tracks: distortion offset, sample units
-    int32_t aux_mode = 0;   // 0 post-fader, 1 pre-fader
-    int32_t output = 0;     // tracks: 0 master, 1-4 group bus
-    float pan_gains[4] = {}; // left, right at block start; left, right at block end
-    int32_t mix = 0;        // groups: 0 No, 1 Mix, 2 Thru
+    int32_t aux_mode = 0;                  // 0 post-fader, 1 pre-fader
+    int32_t output = 0;                    // tracks: 0 master, 1-4 group bus
+    float pan_gains[4] = {};               // left, right at block start; left, right at block end
+    int32_t mix = 0;                       // groups: 0 No, 1 Mix, 2 Thru
     int32_t mode = mode_normal;
     int32_t rec_mode = rec_off;
     int32_t take_position = 0; // frames
@@ -77,7 +77,7 @@ struct ChannelStrip {
     std::atomic<int32_t> latency_adjust{0}; // frames or milliseconds, -6000..6000
     std::atomic<int32_t> latency_in_ms{0};  // nonzero: latency_adjust counts milliseconds
     char take_path[path_bytes] = {};
-    std::FILE *take_file = nullptr;         // the open take, null while idle (recording/)
+    std::FILE *take_file = nullptr; // the open take, null while idle (recording/)
     // The take's file buffer (audio thread; recording/take_file.h): while
     // recording, frames on their way to the file; while playing, frames read
     // ahead. Left uninitialised: nothing is read from it that was not
@@ -88,13 +88,13 @@ struct ChannelStrip {
     int32_t take_transfers = 0;    // writes or reads of take_buffer since the take opened
     int32_t take_rate = 0;         // recording: the sample rate its header gives
     int32_t take_state = take_idle;
-    std::atomic<int32_t> take_status{0};    // shown as the record info text
+    std::atomic<int32_t> take_status{0}; // shown as the record info text
     int32_t markers[max_markers] = {};
     int32_t marker_count = 0;
     TakeAction pending_take_action = take_action_stop;
-    std::atomic<int32_t> low_freq{142};  // Hz
-    std::atomic<int32_t> high_freq{5500}; // Hz
-    std::atomic<int32_t> mid_width{40};  // tenths of an octave
+    std::atomic<int32_t> low_freq{142};      // Hz
+    std::atomic<int32_t> high_freq{5500};    // Hz
+    std::atomic<int32_t> mid_width{40};      // tenths of an octave
     std::atomic<uint32_t> design_request{0}; // DesignRequest bits for the next block
     bool filters_clear = false;
     Biquad low_shelf;

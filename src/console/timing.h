@@ -19,8 +19,6 @@ struct ProcessTiming {
 ProcessTiming &process_timing();
 
 inline int32_t sample_rate() { return process_timing().sample_rate.load(std::memory_order_relaxed); }
-inline int32_t samples_per_tick() {
-    return process_timing().samples_per_tick.load(std::memory_order_relaxed);
-}
+inline int32_t samples_per_tick() { return process_timing().samples_per_tick.load(std::memory_order_relaxed); }
 
 } // namespace corvane

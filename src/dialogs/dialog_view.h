@@ -50,11 +50,11 @@ protected:
 // The private messages the window, the machine and the MIDI input send the
 // dialogs (no arguments unless noted).
 namespace dialog_message {
-constexpr unsigned updown_drag = 0x800C;  // WM_APP + 12: an up-down control takes the drag behaviour
-constexpr unsigned strip_list = 0x800D;   // WM_APP + 13: track count or strip names changed
-constexpr unsigned record_info = 0x800E;  // WM_APP + 14: a take opened or closed
-constexpr unsigned inputs = 0x800F;       // WM_APP + 15: the inputs of a track changed
-constexpr unsigned bind_target = 0x8010;  // WM_APP + 16: lParam points at a 24-byte bind target
+constexpr unsigned updown_drag = 0x800C; // WM_APP + 12: an up-down control takes the drag behaviour
+constexpr unsigned strip_list = 0x800D;  // WM_APP + 13: track count or strip names changed
+constexpr unsigned record_info = 0x800E; // WM_APP + 14: a take opened or closed
+constexpr unsigned inputs = 0x800F;      // WM_APP + 15: the inputs of a track changed
+constexpr unsigned bind_target = 0x8010; // WM_APP + 16: lParam points at a 24-byte bind target
 } // namespace dialog_message
 
 } // namespace corvane

@@ -19,8 +19,9 @@ constexpr float asymmetry_shown_factor = 0.33333334f;
 // Controls only a track has (the delay's up-down stays enabled: its edit
 // ignores a group).
 constexpr int track_only_controls[] = {
-    EXTRA_LATENCY_UPDOWN, EXTRA_LATENCY_EDIT, EXTRA_LATENCY_MS, EXTRA_LATENCY_SAMPLES, EXTRA_ASYMMETRY_EDIT,
-    EXTRA_ASYMMETRY_UPDOWN, EXTRA_DELAY_EDIT, EXTRA_INPUTS, EXTRA_MOVE,
+    EXTRA_LATENCY_UPDOWN,  EXTRA_LATENCY_EDIT,   EXTRA_LATENCY_MS,
+    EXTRA_LATENCY_SAMPLES, EXTRA_ASYMMETRY_EDIT, EXTRA_ASYMMETRY_UPDOWN,
+    EXTRA_DELAY_EDIT,      EXTRA_INPUTS,         EXTRA_MOVE,
 };
 
 constexpr int vu_buttons[3] = {EXTRA_VU_DISABLE, EXTRA_VU_NORMAL, EXTRA_VU_CLICK_RESET};
@@ -289,8 +290,7 @@ bool ExtraParametersDialog::run_command(int command) {
     }
     // An import changed what the edits show: fill them again, so that an
     // edit left with an old number does not write it back.
-    if (intact(console, self) && (command == COMMAND_TRACK_IMPORT || command == COMMAND_ALL_IMPORT))
-        show_selection();
+    if (intact(console, self) && (command == COMMAND_TRACK_IMPORT || command == COMMAND_ALL_IMPORT)) show_selection();
     return false;
 }
 

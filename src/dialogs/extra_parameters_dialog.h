@@ -87,8 +87,8 @@ private:
     StripDialogHost &host_;
     DialogView &view_;
     int selection_ = 0;
-    int filling_ = 0;           // > 0 while the dialog fills its own controls
-    bool edited_[8] = {};       // per rule: the user changed the text since it was filled
+    int filling_ = 0;                                       // > 0 while the dialog fills its own controls
+    bool edited_[8] = {};                                   // per rule: the user changed the text since it was filled
     std::shared_ptr<int> alive_ = std::make_shared<int>(0); // expires with the dialog
 };
 

@@ -4,8 +4,8 @@ namespace corvane {
 
 void updown_button_down(UpDownDrag &drag) { drag.mode = 1; }
 
-UpDownDragStep updown_mouse_move(UpDownDrag &drag, int32_t x, int32_t y, bool shift, int32_t position,
-                                 int32_t minimum, int32_t maximum) {
+UpDownDragStep updown_mouse_move(UpDownDrag &drag, int32_t x, int32_t y, bool shift, int32_t position, int32_t minimum,
+                                 int32_t maximum) {
     UpDownDragStep step;
     if (drag.mode == 1) {
         step.end_click = true;

@@ -30,8 +30,8 @@ struct UpDownDragStep {
 void updown_button_down(UpDownDrag &drag);
 // Mouse move at screen (x, y). `position` is the control's current
 // position, `minimum`..`maximum` its range; the new position stays in it.
-UpDownDragStep updown_mouse_move(UpDownDrag &drag, int32_t x, int32_t y, bool shift, int32_t position,
-                                 int32_t minimum, int32_t maximum);
+UpDownDragStep updown_mouse_move(UpDownDrag &drag, int32_t x, int32_t y, bool shift, int32_t position, int32_t minimum,
+                                 int32_t maximum);
 // Left button up, or the capture lost to another window: true when the
 // capture is to be released.
 bool updown_button_up(UpDownDrag &drag);

@@ -38,8 +38,7 @@ void flush_deferred(ConsoleState &m, HostPort &host) {
         later_mode[c.group] = true;
     }
     for (int i = 0; i < n; ++i)
-        if (!skip[i])
-            host.set_parameter(batch[i].group, batch[i].track, batch[i].parameter, batch[i].value);
+        if (!skip[i]) host.set_parameter(batch[i].group, batch[i].track, batch[i].parameter, batch[i].value);
 }
 
 } // namespace corvane

@@ -18,10 +18,15 @@ Kind kind_of(int parameter) {
     if (parameter < global_parameter_count) {
         switch ((parameter - 1) % group_template_count) {
         case group_level: return Kind::level;
-        case group_aux1: case group_aux2: case group_aux3: case group_aux4: return Kind::aux;
+        case group_aux1:
+        case group_aux2:
+        case group_aux3:
+        case group_aux4: return Kind::aux;
         case group_aux_mode: return Kind::aux_mode;
         case group_pan: return Kind::pan;
-        case group_eq_low: case group_eq_mid: case group_eq_high: return Kind::eq_step;
+        case group_eq_low:
+        case group_eq_mid:
+        case group_eq_high: return Kind::eq_step;
         case group_eq_mid_freq: return Kind::mid_freq;
         case group_mix: return Kind::mix;
         case group_mode: return Kind::mode;
@@ -30,10 +35,16 @@ Kind kind_of(int parameter) {
     }
     switch (parameter - global_parameter_count) {
     case track_level: return Kind::level;
-    case track_aux1: case track_aux2: case track_aux3: case track_aux4: return Kind::aux;
+    case track_aux1:
+    case track_aux2:
+    case track_aux3:
+    case track_aux4: return Kind::aux;
     case track_aux_mode: return Kind::aux_mode;
     case track_pan: return Kind::pan;
-    case track_eq_low: case track_eq_mid: case track_eq_high: case track_gain: return Kind::eq_step;
+    case track_eq_low:
+    case track_eq_mid:
+    case track_eq_high:
+    case track_gain: return Kind::eq_step;
     case track_eq_mid_freq: return Kind::mid_freq;
     case track_mode: return Kind::mode;
     case track_rec_mode: return Kind::rec_mode;
@@ -71,9 +82,7 @@ const char *describe_parameter_value(int parameter, int value, char *buffer) {
     case Kind::pan:
         if (value == 64) return ">C<";
         return value < 64 ? number(64 - v, "L%d", buffer) : number(v - 64, "R%d", buffer);
-    case Kind::eq_step:
-        std::snprintf(buffer, value_text_bytes, "%1.2f dB", (v - 64) * 0.5);
-        return buffer;
+    case Kind::eq_step: std::snprintf(buffer, value_text_bytes, "%1.2f dB", (v - 64) * 0.5); return buffer;
     case Kind::mid_freq: return number(value < 40 ? 20 : v, "%d Hz", buffer);
     case Kind::mix: return value == 2 ? "Thru" : value == 1 ? "Mix" : "No";
     case Kind::mode:

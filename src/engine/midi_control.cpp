@@ -19,8 +19,7 @@ const ParameterSpec *bound_parameter(const MidiBinding &b, bool *is_mode, bool *
         *is_mode = *is_mid_freq = false;
         return global_parameter_spec(global_master);
     }
-    if (b.host_group == 1 && b.strip >= 0 && b.strip < group_count && b.param >= 0 &&
-        b.param < group_template_count) {
+    if (b.host_group == 1 && b.strip >= 0 && b.strip < group_count && b.param >= 0 && b.param < group_template_count) {
         *is_mode = b.param == group_mode;
         *is_mid_freq = b.param == group_eq_mid_freq;
         return global_parameter_spec(global_index(b.strip + 1, b.param));
@@ -44,13 +43,15 @@ bool midi_host_value(const MidiBinding &binding, int value, int *host_value, boo
     bool mid_freq = false;
     const ParameterSpec *d = bound_parameter(binding, is_mode, &mid_freq);
     if (!d) return false;
-    *host_value = midi_parameter_value(*d, *is_mode ? MidiLaw::mode : mid_freq ? MidiLaw::exponential : MidiLaw::linear,
+    *host_value = midi_parameter_value(*d,
+                                       *is_mode   ? MidiLaw::mode
+                                       : mid_freq ? MidiLaw::exponential
+                                                  : MidiLaw::linear,
                                        value);
     return true;
 }
 
-void midi_control_change(ConsoleState &m, HostPort &host, WindowFeed *window, int controller, int channel,
-                         int value) {
+void midi_control_change(ConsoleState &m, HostPort &host, WindowFeed *window, int controller, int channel, int value) {
     if (controller < 0 || controller > 127) return;
     if (channel != m.midi_channel.load(std::memory_order_relaxed)) return;
 

@@ -74,7 +74,7 @@ double log10_positive(float v) {
     std::memcpy(&bits, &v, sizeof bits);
     int e = static_cast<int>((bits >> 23) & 0xffu) - 127;
     double m;
-    if (e == -127) { // subnormal: scale into the normal range first
+    if (e == -127) {                          // subnormal: scale into the normal range first
         const float scaled = v * 16777216.0f; // 2^24, exact
         std::memcpy(&bits, &scaled, sizeof bits);
         e = static_cast<int>((bits >> 23) & 0xffu) - 127 - 24;

@@ -158,10 +158,10 @@ bool track_runs(const ConsoleState &m, int t) { return m.track_solo == -1 || m.t
 
 // Work areas of the tracks' lanes (one block is processed at a time).
 struct FastScratch {
-    alignas(64) float own[max_tracks][max_block_frames * 2];            // private input copies
+    alignas(64) float own[max_tracks][max_block_frames * 2];          // private input copies
     alignas(64) float gained[lanes::max_width][max_block_frames * 2]; // after the gain stage
     alignas(64) float out[lanes::max_width][max_block_frames * 2];    // after EQ and fader
-    alignas(64) float pre_send[max_block_frames * 2];                  // pre-send-only tracks
+    alignas(64) float pre_send[max_block_frames * 2];                 // pre-send-only tracks
     lanes::LaneJob job;
     TrackStart starts[max_tracks];
     int lane_of[max_tracks];
@@ -243,11 +243,8 @@ void fast_finish(Block &b, FastScratch &f, int t) {
     const TrackStart &start = f.starts[t];
     ChannelStrip &s = b.console.tracks[t];
     switch (start.work) {
-    case Work::skip:
-        return;
-    case Work::silent:
-        finish_track(b, t, start.work, nullptr, nullptr);
-        return;
+    case Work::skip: return;
+    case Work::silent: finish_track(b, t, start.work, nullptr, nullptr); return;
     case Work::pre_send:
         b.kernels.gain_stage(plan_gain(s, b.frames), start.block, f.pre_send, b.frames);
         finish_track(b, t, start.work, f.pre_send, nullptr);

@@ -94,8 +94,8 @@ void read_wave_directory(SongReader &r, ConsoleState &m, HostPort &host) {
     if (kind == platform::PathKind::directory) return;
     // The take paths keep the saved directory until a new one is chosen.
     m.wave_dir_set.store(false, std::memory_order_release);
-    platform::message_box(nullptr, "Saved wave directory is not present, select correct directory",
-                          "Wave dir changed", platform::MessageIcon::none, platform::MessageButtons::ok);
+    platform::message_box(nullptr, "Saved wave directory is not present, select correct directory", "Wave dir changed",
+                          platform::MessageIcon::none, platform::MessageButtons::ok);
     host.choose_wave_directory();
 }
 

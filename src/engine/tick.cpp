@@ -27,8 +27,8 @@ struct Row {
     // The raw value of the strip's parameter `p`; false for the no-value.
     bool get(int p, int *value) const {
         const ParameterSpec &d = *parameter_spec(first_index + p);
-        const int offset = first_index >= global_parameter_count ? track_value_offset(p)
-                                                                  : global_value_offset(first_index + p);
+        const int offset =
+            first_index >= global_parameter_count ? track_value_offset(p) : global_value_offset(first_index + p);
         int v = read_packed_value(block, offset, d);
         if (v == d.no_value) return false;
         *value = v;
@@ -50,9 +50,7 @@ struct Row {
     }
 };
 
-Row track_row(ConsoleState &m, int t) {
-    return Row{m.track_blocks + t * track_block_bytes, global_parameter_count};
-}
+Row track_row(ConsoleState &m, int t) { return Row{m.track_blocks + t * track_block_bytes, global_parameter_count}; }
 Row group_row(ConsoleState &m, int g) { return Row{m.global_block, global_index(g, 0)}; }
 
 // The parameters tracks and groups share; their numbers are the same in the

@@ -39,8 +39,7 @@ void *load_aux_library() {
 }
 
 AuxBus load_aux_bus() {
-    AuxBus substitute{substitute_show_editor, substitute_connect_input, substitute_send,
-                      substitute_disconnect, false};
+    AuxBus substitute{substitute_show_editor, substitute_connect_input, substitute_send, substitute_disconnect, false};
     void *library = load_aux_library();
     if (!library) return substitute;
     AuxBus bus{

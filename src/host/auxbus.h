@@ -19,10 +19,9 @@ namespace corvane {
 extern "C" void aux_dropped(void *connection);
 
 // Entries of the library (plain C calls).
-using AuxShowEditor = void (*)(int32_t *channel_id, int32_t *unused, const char *name,
-                               void (*dropped)(void *), void *connection);
-using AuxConnectInput = void (*)(int32_t channel_id, const char *name, void (*dropped)(void *),
-                                 void *connection);
+using AuxShowEditor = void (*)(int32_t *channel_id, int32_t *unused, const char *name, void (*dropped)(void *),
+                               void *connection);
+using AuxConnectInput = void (*)(int32_t channel_id, const char *name, void (*dropped)(void *), void *connection);
 using AuxSend = void (*)(int32_t channel_id, const float *samples, int32_t frames);
 using AuxDisconnect = void (*)(void *connection);
 

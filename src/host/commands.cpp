@@ -27,14 +27,13 @@ enum Command {
 // The open-file dialog's file-name buffer holds 1023 characters.
 constexpr size_t dialog_path_bytes = 1024;
 
-const char *const about_text =
-    "corvane v1.2\n"
-    "\n"
-    "A mixing console for Jeskola Buzz: up to 64 track strips with input gain and\n"
-    "distortion, three-band EQ, pan, four aux sends and output delay; four group\n"
-    "buses; per-track take recording and playback; MIDI control with learn.\n"
-    "\n"
-    "Written by the corvane developers.";
+const char *const about_text = "corvane v1.2\n"
+                               "\n"
+                               "A mixing console for Jeskola Buzz: up to 64 track strips with input gain and\n"
+                               "distortion, three-band EQ, pan, four aux sends and output delay; four group\n"
+                               "buses; per-track take recording and playback; MIDI control with learn.\n"
+                               "\n"
+                               "Written by the corvane developers.";
 
 const char *const skin_caption = "Import skin";
 
@@ -84,8 +83,7 @@ void import_skin(MixerMachine &m) {
                               "Make sure you have a backup in case you want to restore it later!",
                               skin_caption, platform::MessageIcon::error, platform::MessageButtons::ok);
         break;
-    case platform::PathKind::none:
-        break;
+    case platform::PathKind::none: break;
     }
     platform::FileDialogRequest request;
     request.owner = m.host_window;

@@ -17,8 +17,8 @@ struct Descriptors {
     Descriptors() {
         for (int p = 0; p < parameter_count; ++p) {
             const ParameterSpec &s = *parameter_spec(p);
-            rows[p] = ParameterDescriptor{s.kind, s.name, s.description, s.minimum,
-                                          s.maximum, s.no_value, s.flags, s.default_value};
+            rows[p] = ParameterDescriptor{s.kind,    s.name,     s.description, s.minimum,
+                                          s.maximum, s.no_value, s.flags,       s.default_value};
             pointers[p] = &rows[p];
         }
     }

@@ -86,7 +86,8 @@ float DialogLink::asymmetry(int track) const {
 }
 
 void DialogLink::set_asymmetry(int track, float value) {
-    if (ChannelStrip *strip = console_strip(machine_.console, track_strip(track))) strip->asymmetry.store(value, relaxed);
+    if (ChannelStrip *strip = console_strip(machine_.console, track_strip(track)))
+        strip->asymmetry.store(value, relaxed);
 }
 
 int DialogLink::control_value(StripRef s, int c) const {

@@ -13,9 +13,7 @@
 #define CORVANE_EXPORT __attribute__((visibility("default")))
 #endif
 
-extern "C" CORVANE_EXPORT const corvane::MachineDescription *GetInfo() {
-    return &corvane::machine_description();
-}
+extern "C" CORVANE_EXPORT const corvane::MachineDescription *GetInfo() { return &corvane::machine_description(); }
 
 extern "C" CORVANE_EXPORT corvane::MachineInterface *CreateMachine() {
     try {
@@ -32,10 +30,11 @@ extern "C" CORVANE_EXPORT corvane::MachineInterface *CreateMachine() {
 // (1 process attach, 0 process detach; the thread reasons do nothing); the
 // native shared object uses its constructor and destructor.
 #if defined(_WIN32)
-extern "C" __attribute__((force_align_arg_pointer)) int __stdcall DllMain(void *module, unsigned long reason,
-                                                                          void *) {
-    if (reason == 1) corvane::library_attach(module);
-    else if (reason == 0) corvane::library_detach();
+extern "C" __attribute__((force_align_arg_pointer)) int __stdcall DllMain(void *module, unsigned long reason, void *) {
+    if (reason == 1)
+        corvane::library_attach(module);
+    else if (reason == 0)
+        corvane::library_detach();
     return 1;
 }
 #else

@@ -12,6 +12,7 @@
 // the connection slots.
 #include "host/mixer_machine.h"
 
+#include "dialogs/platform_dialogs.h"
 #include "engine/describe_value.h"
 #include "engine/midi_control.h"
 #include "engine/mix.h"
@@ -22,7 +23,6 @@
 #include "host/machine_setup.h"
 #include "inputs/connections.h"
 #include "inputs/intake.h"
-#include "dialogs/platform_dialogs.h"
 #include "window/mixer_window.h"
 
 namespace corvane {
@@ -50,13 +50,13 @@ void *MixerMachine::destroy(unsigned flags) {
 void MixerMachine::init(DataInput *input) { MultiInputMachine::init(input); }
 
 // Slot 2: the row the host wrote into the value blocks.
-void MixerMachine::tick() { guarded([&] { run_tick(console, host_port, window_feed(), timing); }); }
+void MixerMachine::tick() {
+    guarded([&] { run_tick(console, host_port, window_feed(), timing); });
+}
 
 // Slots 3, 4: the base hands the per-track intake to process_mono or
 // process_stereo (22, 23).
-bool MixerMachine::work(float *samples, int frames, int mode) {
-    return MultiInputMachine::work(samples, frames, mode);
-}
+bool MixerMachine::work(float *samples, int frames, int mode) { return MultiInputMachine::work(samples, frames, mode); }
 bool MixerMachine::work_stereo(float *input, float *output, int frames, int mode) {
     return MultiInputMachine::work_stereo(input, output, frames, mode);
 }
@@ -65,7 +65,9 @@ bool MixerMachine::work_stereo(float *input, float *output, int frames, int mode
 void MixerMachine::save(DataOutput *output) { MultiInputMachine::save(output); }
 
 // Slot 8: the command menu.
-void MixerMachine::command(int index) { guarded([&] { run_command(*this, index); }); }
+void MixerMachine::command(int index) {
+    guarded([&] { run_command(*this, index); });
+}
 
 // Slot 9: the tracks in use; the window and the base's intake follow.
 void MixerMachine::set_track_count(int count) {

@@ -47,12 +47,12 @@ class PlatformDialogs;
 // others keep their empty bodies (host/abi/extended_interface.h).
 class MixerExtension final : public ExtendedInterface {
 public:
-    void add_input(const char *name, bool stereo) override;                      // 3
-    void delete_input(const char *name) override;                                // 4
-    void rename_input(const char *old_name, const char *new_name) override;      // 5
+    void add_input(const char *name, bool stereo) override;                       // 3
+    void delete_input(const char *name) override;                                 // 4
+    void rename_input(const char *old_name, const char *new_name) override;       // 5
     void input_audio(const float *samples, int frames, float amplitude) override; // 6
-    void on_midi_control(int controller, int channel, int value) override;       // 7
-    void set_input_channels(const char *name, bool stereo) override;             // 8
+    void on_midi_control(int controller, int channel, int value) override;        // 7
+    void set_input_channels(const char *name, bool stereo) override;              // 8
 
     MixerMachine *machine_back = nullptr; // set at construction
 };
@@ -65,29 +65,29 @@ public:
     MixerMachine &operator=(const MixerMachine &) = delete;
 
     // ---- machine interface (slots 0-18) --------------------------------
-    void *destroy(unsigned flags) override;                                // 0
-    void init(DataInput *input) override;                                  // 1
-    void tick() override;                                                  // 2
-    bool work(float *samples, int frames, int mode) override;              // 3
+    void *destroy(unsigned flags) override;                                       // 0
+    void init(DataInput *input) override;                                         // 1
+    void tick() override;                                                         // 2
+    bool work(float *samples, int frames, int mode) override;                     // 3
     bool work_stereo(float *input, float *output, int frames, int mode) override; // 4
-    void save(DataOutput *output) override;                                // 6
-    void command(int index) override;                                      // 8
-    void set_track_count(int count) override;                              // 9
-    const char *describe_value(int parameter, int value) override;         // 14
+    void save(DataOutput *output) override;                                       // 6
+    void command(int index) override;                                             // 8
+    void set_track_count(int count) override;                                     // 9
+    const char *describe_value(int parameter, int value) override;                // 14
 
     // ---- derived operations of the multi-input base (19-29), 30 --------
-    ExtendedInterface *extension_object() override;            // 19
-    void *module_handle() override;                            // 20
-    void derived_slot_21(int value) override;                  // 21
+    ExtendedInterface *extension_object() override;                                        // 19
+    void *module_handle() override;                                                        // 20
+    void derived_slot_21(int value) override;                                              // 21
     bool process_mono(float **input_ptrs, float *samples, int frames, int mode) override;  // 22
     bool process_stereo(float **input_ptrs, float *output, int frames, int mode) override; // 23
-    void load_state(DataInput *input) override;                // 24
-    void save_state(DataOutput *output) override;              // 25
-    void track_name(int track, char *destination) override;    // 26
-    bool place_new_input(MachineHandle source) override;       // 27
-    void input_removed(MachineHandle source) override;         // 28
-    void track_inputs_changed(int track) override;             // 29
-    virtual bool open_window();                                // 30
+    void load_state(DataInput *input) override;                                            // 24
+    void save_state(DataOutput *output) override;                                          // 25
+    void track_name(int track, char *destination) override;                                // 26
+    bool place_new_input(MachineHandle source) override;                                   // 27
+    void input_removed(MachineHandle source) override;                                     // 28
+    void track_inputs_changed(int track) override;                                         // 29
+    virtual bool open_window();                                                            // 30
 
     // The window's feed while there is a window, else null.
     WindowFeed *window_feed();
@@ -95,8 +95,8 @@ public:
     // ---- fields --------------------------------------------------------
     ConsoleState console;
     MixerExtension extension;
-    OfferRecord offer;              // the channels published in the shared machine list
-    bool window_unavailable = false; // set by the window when it cannot be built
+    OfferRecord offer;                    // the channels published in the shared machine list
+    bool window_unavailable = false;      // set by the window when it cannot be built
     MachineHandle host_machine = nullptr; // the host's handle, from load_state on
     void *host_window = nullptr;          // parent of dialogs and of the window
     int32_t song_position_query = -1;     // -1 not yet checked, 0 absent, 1 usable

@@ -35,8 +35,7 @@ int32_t read_start_tracks() {
         if (value < fewest_start_tracks) value = fewest_start_tracks;
         if (value > static_cast<uint32_t>(max_tracks)) value = static_cast<uint32_t>(max_tracks);
         return static_cast<int32_t>(value);
-    case platform::RegistryRead::wrong_type:
-        break;
+    case platform::RegistryRead::wrong_type: break;
     }
     return static_cast<int32_t>(fewest_start_tracks);
 }
@@ -57,8 +56,7 @@ void library_attach(void *module) {
 void library_detach() {
     try {
         if (current_skin()) free_skin();
-    } catch (...) {
-    }
+    } catch (...) {}
     platform::menu_destroy(commands_menu_handle);
     commands_menu_handle = nullptr;
 }

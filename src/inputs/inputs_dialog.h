@@ -19,10 +19,10 @@
 namespace corvane {
 
 // Control ids of the template.
-constexpr int inputs_connect_id = 1;      // "Connect", the default button
-constexpr int inputs_label_id = 200;      // "Channel", "Machine"
-constexpr int inputs_tracks_id = 1001;    // left list: the tracks
-constexpr int inputs_machines_id = 1002;  // right list: other inputs of the selected track
+constexpr int inputs_connect_id = 1;     // "Connect", the default button
+constexpr int inputs_label_id = 200;     // "Channel", "Machine"
+constexpr int inputs_tracks_id = 1001;   // left list: the tracks
+constexpr int inputs_machines_id = 1002; // right list: other inputs of the selected track
 
 // The template bytes, built from the item table.
 std::vector<uint8_t> build_inputs_dialog_template();

@@ -31,8 +31,8 @@ struct MachineList {
     DeofferFunction deoffer = nullptr;
     LockFunction lock_list = nullptr;
     LockFunction unlock_list = nullptr;
-    void *get_list_index = nullptr;     // must be present, never called
-    void *find_list_element = nullptr;  // must be present, never called
+    void *get_list_index = nullptr;    // must be present, never called
+    void *find_list_element = nullptr; // must be present, never called
     bool available = false;
     int references = 0;
     std::vector<const MachineInterface *> holders; // machines holding a reference

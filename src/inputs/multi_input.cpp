@@ -105,8 +105,7 @@ void MultiInputMachine::init(DataInput *input) {
         //    it, a later call tries again).
         try {
             inputs_dialog_template();
-        } catch (...) {
-        }
+        } catch (...) {}
         // 7. The derived state from the same position on.
         load_state(input);
     });

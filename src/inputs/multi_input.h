@@ -71,10 +71,10 @@ struct MultiInputState {
     // The three per-track arrays have room for max_track_slots tracks from
     // init on, so they never move while the audio thread reads them; the
     // first track_slots entries are in use.
-    float **input_ptrs = nullptr;   // per track: this block's input or null
-    float **intake = nullptr;       // per track: 256 interleaved stereo frames
-    uint8_t *written = nullptr;     // per track: the buffer holds this block's first input
-    bool new_block = false; // the next intake call starts a new block
+    float **input_ptrs = nullptr; // per track: this block's input or null
+    float **intake = nullptr;     // per track: 256 interleaved stereo frames
+    uint8_t *written = nullptr;   // per track: the buffer holds this block's first input
+    bool new_block = false;       // the next intake call starts a new block
     int32_t track_slots = 0;
     int32_t record_count = 0;
     int32_t intake_index = 0;
@@ -91,24 +91,24 @@ int effective_track(const MultiInputState &state, const InputRecord &record);
 class MultiInputMachine : public MachineInterface {
 public:
     // Host interface slots the base implements.
-    void *destroy(unsigned flags) override;                              // 0
-    void init(DataInput *input) override;                                // 1
-    bool work(float *samples, int frames, int mode) override;            // 3
+    void *destroy(unsigned flags) override;                                       // 0
+    void init(DataInput *input) override;                                         // 1
+    bool work(float *samples, int frames, int mode) override;                     // 3
     bool work_stereo(float *input, float *output, int frames, int mode) override; // 4
-    void save(DataOutput *output) override;                              // 6
+    void save(DataOutput *output) override;                                       // 6
 
     // Derived operations, slots 19-29.
-    virtual ExtendedInterface *extension_object() = 0;                   // 19
-    virtual void *module_handle() = 0;                                   // 20
-    virtual void derived_slot_21(int value) = 0;                         // 21
-    virtual bool process_mono(float **input_ptrs, float *samples, int frames, int mode) = 0; // 22
+    virtual ExtendedInterface *extension_object() = 0;                                        // 19
+    virtual void *module_handle() = 0;                                                        // 20
+    virtual void derived_slot_21(int value) = 0;                                              // 21
+    virtual bool process_mono(float **input_ptrs, float *samples, int frames, int mode) = 0;  // 22
     virtual bool process_stereo(float **input_ptrs, float *output, int frames, int mode) = 0; // 23
-    virtual void load_state(DataInput *input) = 0;                       // 24
-    virtual void save_state(DataOutput *output) = 0;                     // 25
-    virtual void track_name(int track, char *destination) = 0;           // 26
-    virtual bool place_new_input(MachineHandle source) = 0;              // 27
-    virtual void input_removed(MachineHandle source) = 0;                // 28
-    virtual void track_inputs_changed(int track);                        // 29
+    virtual void load_state(DataInput *input) = 0;                                            // 24
+    virtual void save_state(DataOutput *output) = 0;                                          // 25
+    virtual void track_name(int track, char *destination) = 0;                                // 26
+    virtual bool place_new_input(MachineHandle source) = 0;                                   // 27
+    virtual void input_removed(MachineHandle source) = 0;                                     // 28
+    virtual void track_inputs_changed(int track);                                             // 29
 
     // Plain operations for the derived class (user-interface thread).
     // resize_tracks: the per-track intake follows the track count (limited

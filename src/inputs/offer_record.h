@@ -15,7 +15,7 @@ constexpr int offered_channels = 16;
 struct OfferRecord {
     uint8_t zero = 0;
     uint8_t reserved[3] = {};
-    float **channel_table = nullptr; // address of `table` below
+    float **channel_table = nullptr;  // address of `table` below
     char name[offer_name_bytes] = {}; // the machine's name as the host reports it
     int32_t channel_count = 0;        // 16 once filled
     char channel_names[offer_channel_names][offer_name_bytes] = {};

@@ -45,14 +45,13 @@ enum class MessageButtons { ok, ok_cancel, yes_no, yes_no_cancel };
 enum class MessageAnswer { ok, cancel, yes, no };
 
 // Modal message box. `owner` is a native window handle or null.
-MessageAnswer message_box(void *owner, const char *text, const char *caption,
-                          MessageIcon icon, MessageButtons buttons);
+MessageAnswer message_box(void *owner, const char *text, const char *caption, MessageIcon icon, MessageButtons buttons);
 
 // ---- file dialogs -----------------------------------------------------------
 
 struct FileDialogRequest {
-    void *owner = nullptr;       // native window handle or null
-    const char *title = "";      // dialog title
+    void *owner = nullptr;                // native window handle or null
+    const char *title = "";               // dialog title
     const char *filter_name = nullptr;    // e.g. "Skin files"; null: no filter
     const char *filter_pattern = nullptr; // e.g. "*.gfx"
     const char *initial_name = "";        // pre-filled file name ("anything")

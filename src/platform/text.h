@@ -45,7 +45,6 @@ TextSize text_measure(const TextFont &font, const char *text);
 // Writes one line of `text` with a transparent background in `rgb`
 // (0xRRGGBB) with its cell's top-left corner at (x, y); pixels change only
 // inside the target's clip and its buffer.
-void text_draw(const TextTarget &target, const TextFont &font, int32_t x, int32_t y, uint32_t rgb,
-               const char *text);
+void text_draw(const TextTarget &target, const TextFont &font, int32_t x, int32_t y, uint32_t rgb, const char *text);
 
 } // namespace corvane::platform

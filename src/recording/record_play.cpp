@@ -74,9 +74,7 @@ bool play(ChannelStrip &strip, float *samples, int n) {
         strip.take_position = wrapping_add(strip.take_position, n);
         for (int i = 0; i < 2 * n; ++i) samples[i] += play_buffer[i];
         return any_low_bit(play_buffer, 2 * n);
-    default:
-        strip.take_position = wrapping_add(strip.take_position, n);
-        return false;
+    default: strip.take_position = wrapping_add(strip.take_position, n); return false;
     }
 }
 
@@ -110,19 +108,16 @@ void apply_rec_mode(ConsoleState &console, HostPort &host, int t, int v) {
     ChannelStrip &strip = console.tracks[t];
     strip.rec_mode = v;
     switch (v) {
-    case rec_off:
-        open_take(strip, TakeOpen::close, 0);
-        break;
+    case rec_off: open_take(strip, TakeOpen::close, 0); break;
     case rec_record:
-        if (console.wave_dir_set.load(std::memory_order_acquire)) strip.pending_take_action = take_action_record;
-        else request_directory(console, host, t);
+        if (console.wave_dir_set.load(std::memory_order_acquire))
+            strip.pending_take_action = take_action_record;
+        else
+            request_directory(console, host, t);
         break;
     case rec_play:
-    case rec_play_mix:
-        strip.pending_take_action = take_action_play;
-        break;
-    default:
-        break;
+    case rec_play_mix: strip.pending_take_action = take_action_play; break;
+    default: break;
     }
 }
 

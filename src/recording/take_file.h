@@ -45,8 +45,7 @@ constexpr float max_take_value = 1000.0f;
 // end below 2 GiB, so that every file offset fits the C library's long in
 // both builds and the header's 32-bit sizes describe it. Frames beyond it
 // (about 101 minutes at 44.1 kHz) are not written and not counted.
-constexpr int32_t max_take_frames =
-    (INT32_MAX - take_header_bytes - (24 + 40 * max_markers)) / take_frame_bytes;
+constexpr int32_t max_take_frames = (INT32_MAX - take_header_bytes - (24 + 40 * max_markers)) / take_frame_bytes;
 
 // What open_take makes of a track's take: closed, open for playing, or open
 // for recording; each names the take_state it leaves when it succeeds.

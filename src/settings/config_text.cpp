@@ -11,9 +11,7 @@ namespace {
 
 bool is_space(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
-bool ends_token(char c) {
-    return c == '\0' || is_space(c) || c == '(' || c == ')' || c == '=';
-}
+bool ends_token(char c) { return c == '\0' || is_space(c) || c == '(' || c == ')' || c == '='; }
 
 const char *skip_space(const char *p) {
     while (is_space(*p)) ++p;
@@ -67,8 +65,10 @@ std::optional<ConfigNode> parse_node_at(const char *at) {
             ++p;
             while (depth > 0) {
                 if (*p == '\0') return std::nullopt;
-                if (*p == '(') ++depth;
-                else if (*p == ')') --depth;
+                if (*p == '(')
+                    ++depth;
+                else if (*p == ')')
+                    --depth;
                 ++p;
             }
         } else if (*p == ')') {
@@ -87,15 +87,15 @@ std::optional<ConfigNode> parse_node_at(const char *at) {
 bool balanced(const char *p) {
     long depth = 0;
     for (; *p; ++p) {
-        if (*p == '(') ++depth;
-        else if (*p == ')' && --depth < 0) return false;
+        if (*p == '(')
+            ++depth;
+        else if (*p == ')' && --depth < 0)
+            return false;
     }
     return depth == 0;
 }
 
-bool is_number_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool is_number_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 int digit_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -18,8 +18,8 @@ struct PngJob {
     size_t size;
     size_t position;
     int64_t max_pixels;
-    uint32_t *pixels;  // malloc'ed, width * height
-    png_bytep *rows;   // malloc'ed, one per row
+    uint32_t *pixels; // malloc'ed, width * height
+    png_bytep *rows;  // malloc'ed, one per row
     uint32_t width;
     uint32_t height;
 };
@@ -54,8 +54,7 @@ bool run(PngJob &job) {
 
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
-    if (width == 0 || height == 0 || int64_t(width) * int64_t(height) > job.max_pixels)
-        png_error(png, "too large");
+    if (width == 0 || height == 0 || int64_t(width) * int64_t(height) > job.max_pixels) png_error(png, "too large");
 
     // Every transformation is set before png_read_update_info, which sizes
     // the rows: grey to RGB, palette to RGB, transparency chunk to alpha,
@@ -84,8 +83,7 @@ bool run(PngJob &job) {
     job.pixels = static_cast<uint32_t *>(std::malloc(size_t(width) * size_t(height) * 4));
     job.rows = static_cast<png_bytep *>(std::malloc(size_t(height) * sizeof(png_bytep)));
     if (!job.pixels || !job.rows) png_error(png, "out of memory");
-    for (png_uint_32 r = 0; r < height; ++r)
-        job.rows[r] = reinterpret_cast<png_bytep>(job.pixels + size_t(r) * width);
+    for (png_uint_32 r = 0; r < height; ++r) job.rows[r] = reinterpret_cast<png_bytep>(job.pixels + size_t(r) * width);
     png_read_image(png, job.rows);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -99,8 +97,7 @@ bool run(PngJob &job) {
 void decode_png(SkinImage &image, const uint8_t *bytes, size_t length, int64_t max_pixels) {
     image = SkinImage{};
     if (!bytes || length < 8 || png_sig_cmp(bytes, 0, 8) != 0) return;
-    PngJob job{bytes, length, 0, max_pixels < max_image_pixels ? max_pixels : max_image_pixels,
-               nullptr, nullptr, 0, 0};
+    PngJob job{bytes, length, 0, max_pixels < max_image_pixels ? max_pixels : max_image_pixels, nullptr, nullptr, 0, 0};
     bool ok = run(job);
     std::free(job.rows);
     if (!ok) {

@@ -11,15 +11,41 @@ namespace corvane {
 
 const ControlId control_ids[] = {
     // Track strip: index within the 17 track parameters.
-    {"tlevel", 0}, {"taux1", 1}, {"taux2", 2}, {"taux3", 3}, {"taux4", 4}, {"tauxmode", 5},
-    {"tpan", 6}, {"teqlo", 7}, {"teqmid", 8}, {"teqmidfreq", 9}, {"teqhi", 10}, {"tmode", 11},
-    {"trec", 12}, {"toutput", 13}, {"tgain", 14}, {"tdist", 15},
+    {"tlevel", 0},
+    {"taux1", 1},
+    {"taux2", 2},
+    {"taux3", 3},
+    {"taux4", 4},
+    {"tauxmode", 5},
+    {"tpan", 6},
+    {"teqlo", 7},
+    {"teqmid", 8},
+    {"teqmidfreq", 9},
+    {"teqhi", 10},
+    {"tmode", 11},
+    {"trec", 12},
+    {"toutput", 13},
+    {"tgain", 14},
+    {"tdist", 15},
     // Group strip: index within a group's 13 parameters.
-    {"glevel", 0}, {"gaux1", 1}, {"gaux2", 2}, {"gaux3", 3}, {"gaux4", 4}, {"gauxmode", 5},
-    {"gpan", 6}, {"geqlo", 7}, {"geqmid", 8}, {"geqmidfreq", 9}, {"geqhi", 10}, {"gmix", 11},
+    {"glevel", 0},
+    {"gaux1", 1},
+    {"gaux2", 2},
+    {"gaux3", 3},
+    {"gaux4", 4},
+    {"gauxmode", 5},
+    {"gpan", 6},
+    {"geqlo", 7},
+    {"geqmid", 8},
+    {"geqmidfreq", 9},
+    {"geqhi", 10},
+    {"gmix", 11},
     {"gmode", 12},
     // Master strip and the controls every strip may have.
-    {"mlevel", 0}, {"dock", control_dock}, {"vu", control_vu}, {"vuright", control_vu_right},
+    {"mlevel", 0},
+    {"dock", control_dock},
+    {"vu", control_vu},
+    {"vuright", control_vu_right},
 };
 const size_t control_id_count = sizeof control_ids / sizeof control_ids[0];
 
@@ -29,9 +55,12 @@ const struct {
     const char *name;
     GraphicKind kind;
 } graphic_kinds[] = {
-    {"knob", GraphicKind::knob},           {"slider", GraphicKind::slider},
-    {"button", GraphicKind::button},       {"scrollbar", GraphicKind::scrollbar},
-    {"vumeter", GraphicKind::vumeter},     {"dockborder", GraphicKind::dockborder},
+    {"knob", GraphicKind::knob},
+    {"slider", GraphicKind::slider},
+    {"button", GraphicKind::button},
+    {"scrollbar", GraphicKind::scrollbar},
+    {"vumeter", GraphicKind::vumeter},
+    {"dockborder", GraphicKind::dockborder},
     {"leftborder", GraphicKind::leftborder},
 };
 
@@ -56,14 +85,10 @@ int32_t lookup_control_id(const std::string &name) {
 }
 
 bool control_fits(const std::string &object_type, int32_t id) {
-    if (id == control_dock || id == control_vu)
-        return true;
-    if (object_type == "track")
-        return id >= 0 && id <= 15;
-    if (object_type == "globaltrack")
-        return id >= 0 && id <= 12;
-    if (object_type == "mastertrack")
-        return id == 0 || id == control_vu_right;
+    if (id == control_dock || id == control_vu) return true;
+    if (object_type == "track") return id >= 0 && id <= 15;
+    if (object_type == "globaltrack") return id >= 0 && id <= 12;
+    if (object_type == "mastertrack") return id == 0 || id == control_vu_right;
     return false;
 }
 
@@ -75,8 +100,7 @@ const SkinGraphic *graphic_at(const SkinDescription &skin, int32_t position) {
 namespace {
 
 bool frame_at_least(const SkinGraphic &g, size_t i, int32_t width, int32_t height) {
-    return i < g.frames.size() && g.frames[i].has_image() && g.frames[i].width >= width &&
-           g.frames[i].height >= height;
+    return i < g.frames.size() && g.frames[i].has_image() && g.frames[i].width >= width && g.frames[i].height >= height;
 }
 
 bool frames_decoded(const SkinGraphic &g, size_t count) {
@@ -94,24 +118,17 @@ bool frames_decoded(const SkinGraphic &g, size_t count) {
 // cuts the thumb from frame 3's columns 0..16.
 bool graphic_drawable(const SkinGraphic &g) {
     switch (g.kind) {
-    case GraphicKind::knob:
-        return frames_decoded(g, 2);
-    case GraphicKind::slider:
-        return frames_decoded(g, 2) && int64_t(g.frames[0].height) - g.frames[1].height - 1 >= 1;
-    case GraphicKind::button:
-        return frames_decoded(g, 2);
+    case GraphicKind::knob: return frames_decoded(g, 2);
+    case GraphicKind::slider: return frames_decoded(g, 2) && int64_t(g.frames[0].height) - g.frames[1].height - 1 >= 1;
+    case GraphicKind::button: return frames_decoded(g, 2);
     case GraphicKind::vumeter:
-        return frames_decoded(g, 2) &&
-               frame_at_least(g, 1, g.frames[0].width, g.frames[0].height);
+        return frames_decoded(g, 2) && frame_at_least(g, 1, g.frames[0].width, g.frames[0].height);
     case GraphicKind::scrollbar:
-        return frames_decoded(g, 4) && frame_at_least(g, 0, 16, 16) &&
-               frame_at_least(g, 1, 16, 16) && frame_at_least(g, 2, 1, 16) &&
-               frame_at_least(g, 3, 17, 16);
+        return frames_decoded(g, 4) && frame_at_least(g, 0, 16, 16) && frame_at_least(g, 1, 16, 16) &&
+               frame_at_least(g, 2, 1, 16) && frame_at_least(g, 3, 17, 16);
     case GraphicKind::dockborder:
-    case GraphicKind::leftborder:
-        return frames_decoded(g, 1);
-    case GraphicKind::none:
-        break;
+    case GraphicKind::leftborder: return frames_decoded(g, 1);
+    case GraphicKind::none: break;
     }
     return false;
 }
@@ -119,12 +136,11 @@ bool graphic_drawable(const SkinGraphic &g) {
 bool hide_button_drawable(const SkinGraphic &g) { return frames_decoded(g, 2); }
 
 void show_skin_message(void *, const char *text, const char *caption) {
-    platform::message_box(nullptr, text, caption, platform::MessageIcon::none,
-                          platform::MessageButtons::ok);
+    platform::message_box(nullptr, text, caption, platform::MessageIcon::none, platform::MessageButtons::ok);
 }
 
-std::unique_ptr<SkinDescription> load_skin_description(const char *path, SkinMessageSink message,
-                                                       void *message_context, SkinLoadObserver *observer) {
+std::unique_ptr<SkinDescription> load_skin_description(const char *path, SkinMessageSink message, void *message_context,
+                                                       SkinLoadObserver *observer) {
     std::unique_ptr<SkinArchive> archive = open_skin_archive(path);
     if (!archive) return nullptr;
     // The archive lives only while the skin loads.
@@ -161,9 +177,7 @@ bool load_skin(const char *path) {
     return true;
 }
 
-void free_skin() {
-    delete process_skin.exchange(nullptr, std::memory_order_acq_rel);
-}
+void free_skin() { delete process_skin.exchange(nullptr, std::memory_order_acq_rel); }
 
 const SkinDescription *current_skin() { return process_skin.load(std::memory_order_acquire); }
 

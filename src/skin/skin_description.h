@@ -54,7 +54,7 @@ const char *graphic_kind_name(GraphicKind kind);
 
 struct SkinGraphic {
     std::string name;
-    int32_t width = -1;  // size of the first decoded frame; -1 while none
+    int32_t width = -1; // size of the first decoded frame; -1 while none
     int32_t height = -1;
     GraphicKind kind = GraphicKind::none;
     std::vector<SkinImage> frames; // decoded images in file order
@@ -101,11 +101,11 @@ bool control_fits(const std::string &object_type, int32_t id);
 constexpr int32_t no_graphic = -1;
 
 struct ControlBinding {
-    int32_t id = 0;                // ControlId
-    int32_t value = 0;             // button graphics: the value the button stands for
-    int32_t graphic = no_graphic;  // position in SkinDescription::graphics
-    int32_t x = 0, y = 0;          // strip coordinates
-    int32_t part = -1;             // part whose band holds y, or -1
+    int32_t id = 0;               // ControlId
+    int32_t value = 0;            // button graphics: the value the button stands for
+    int32_t graphic = no_graphic; // position in SkinDescription::graphics
+    int32_t x = 0, y = 0;         // strip coordinates
+    int32_t part = -1;            // part whose band holds y, or -1
 };
 
 struct SkinObject {
@@ -117,9 +117,9 @@ struct SkinObject {
 
 struct SkinPart {
     int32_t height = 0;
-    int32_t hide = 0;               // non-zero: the user can hide the section
-    int32_t x = 0, y = 0;           // the hide button's position
-    int32_t graphic = no_graphic;   // hide button, set only when hide is non-zero
+    int32_t hide = 0;             // non-zero: the user can hide the section
+    int32_t x = 0, y = 0;         // the hide button's position
+    int32_t graphic = no_graphic; // hide button, set only when hide is non-zero
 };
 
 constexpr int32_t max_skin_parts = 10;
@@ -146,10 +146,10 @@ struct SkinDescription {
     int32_t leftborder_graphic = no_graphic; // last graphic of that kind, or -1
     int32_t dockborder_graphic = no_graphic;
     int32_t scrollbar_graphic = no_graphic;
-    int32_t bgcolor = 0;          // pixel value 0xRRGGBB
-    int32_t ttcolor0 = 255;       // Windows colour value (red)
-    int32_t ttcolor1 = 16777215;  // Windows colour value (white)
-    int32_t vupeakheight = 2;     // rows of a meter's peak mark
+    int32_t bgcolor = 0;         // pixel value 0xRRGGBB
+    int32_t ttcolor0 = 255;      // Windows colour value (red)
+    int32_t ttcolor1 = 16777215; // Windows colour value (white)
+    int32_t vupeakheight = 2;    // rows of a meter's peak mark
 };
 
 // The graphic at a position, or null for -1 or any position out of range.
@@ -181,9 +181,9 @@ struct SkinLoadContext {
     SkinArchive &archive;
     SkinMessageSink message = show_skin_message;
     void *message_context = nullptr;
-    int64_t pixel_budget = max_skin_pixels; // lowered by every newly decoded image
+    int64_t pixel_budget = max_skin_pixels;                  // lowered by every newly decoded image
     std::unordered_map<std::string, LoadedSkinFile> files{}; // by name, for this load
-    SkinLoadObserver *observer = nullptr; // told what the loader reads, when set
+    SkinLoadObserver *observer = nullptr;                    // told what the loader reads, when set
 };
 
 // Reads `name` from the archive and decodes it into `target`: ".tga"
@@ -198,8 +198,7 @@ void load_skin_image(SkinLoadContext &context, const std::string &name, SkinImag
 
 // Fills `skin` (which holds the start values) from the bytes of
 // "gfxindex.cfg", loading the images it names from the context's archive.
-void parse_skin_description(SkinLoadContext &context, const uint8_t *bytes, size_t length,
-                            SkinDescription &skin);
+void parse_skin_description(SkinLoadContext &context, const uint8_t *bytes, size_t length, SkinDescription &skin);
 
 // Opens the skin at `path` and builds its description; null when the path
 // names nothing, there is no "gfxindex.cfg" or the track strip has width 0.

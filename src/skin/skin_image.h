@@ -51,15 +51,13 @@ struct DrawClip {
 // stored bottom-up. Any other type or depth, a size below 1 or above the
 // limits, or a file shorter than its pixels gives no image. `max_pixels`
 // lowers the pixel limit (the loader's budget for a whole skin).
-void decode_tga(SkinImage &image, const uint8_t *bytes, size_t length,
-                int64_t max_pixels = max_image_pixels);
+void decode_tga(SkinImage &image, const uint8_t *bytes, size_t length, int64_t max_pixels = max_image_pixels);
 
 // PNG of any colour type and depth: grey becomes RGB, palettes are
 // expanded, a transparency chunk becomes alpha, 16-bit samples are scaled
 // to 8 bits and grey of 1, 2 or 4 bits is expanded to 8. Any libpng error
 // (damaged or truncated data, sizes beyond the limits) gives no image.
-void decode_png(SkinImage &image, const uint8_t *bytes, size_t length,
-                int64_t max_pixels = max_image_pixels);
+void decode_png(SkinImage &image, const uint8_t *bytes, size_t length, int64_t max_pixels = max_image_pixels);
 
 // a becomes a intersected with b (empty at a's left-top corner when they do
 // not meet; touching rectangles meet with zero width); a takes b's flag.

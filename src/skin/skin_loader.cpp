@@ -45,8 +45,7 @@ int32_t geometry(const std::string &value) {
 
 class DescriptionParser {
 public:
-    DescriptionParser(SkinLoadContext &context, SkinDescription &skin)
-        : context_(context), skin_(skin) {}
+    DescriptionParser(SkinLoadContext &context, SkinDescription &skin) : context_(context), skin_(skin) {}
 
     void parse(const ConfigNode &root) {
         std::string value;
@@ -60,9 +59,12 @@ public:
             std::optional<ConfigNode> node = child(root, i);
             if (!node) continue;
             std::string kind = name(*node);
-            if (kind == "gfx") read_graphic(*node);
-            else if (kind == "parts") read_parts(*node);
-            else if (kind == "object") read_object(*node);
+            if (kind == "gfx")
+                read_graphic(*node);
+            else if (kind == "parts")
+                read_parts(*node);
+            else if (kind == "object")
+                read_object(*node);
         }
     }
 
@@ -239,8 +241,7 @@ void load_skin_image(SkinLoadContext &context, const std::string &name, SkinImag
                 decode_tga(loaded.image, bytes->data(), bytes->size(), context.pixel_budget);
             else
                 decode_png(loaded.image, bytes->data(), bytes->size(), context.pixel_budget);
-            if (loaded.image.has_image())
-                context.pixel_budget -= int64_t(loaded.image.width) * loaded.image.height;
+            if (loaded.image.has_image()) context.pixel_budget -= int64_t(loaded.image.width) * loaded.image.height;
         }
         cached = context.files.emplace(name, std::move(loaded)).first;
     }
@@ -252,8 +253,7 @@ void load_skin_image(SkinLoadContext &context, const std::string &name, SkinImag
     if (tga || png) target = file.image;
 }
 
-void parse_skin_description(SkinLoadContext &context, const uint8_t *bytes, size_t length,
-                            SkinDescription &skin) {
+void parse_skin_description(SkinLoadContext &context, const uint8_t *bytes, size_t length, SkinDescription &skin) {
     skin.leftborder_graphic = no_graphic;
     skin.dockborder_graphic = no_graphic;
     skin.scrollbar_graphic = no_graphic;

@@ -31,15 +31,11 @@ uint32_t le32(const uint8_t *p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-bool is_folder_name(const std::string &name) {
-    return !name.empty() && (name.back() == '/' || name.back() == '\\');
-}
+bool is_folder_name(const std::string &name) { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
 
 // A stored member whose two sizes disagree is refused: its length is not
 // known.
-bool stored_sizes_usable(const ZipEntry &entry) {
-    return entry.compressed_size == entry.uncompressed_size;
-}
+bool stored_sizes_usable(const ZipEntry &entry) { return entry.compressed_size == entry.uncompressed_size; }
 
 // No deflate stream of that many bytes can give that many.
 bool deflated_sizes_usable(const ZipEntry &entry) {
@@ -59,8 +55,7 @@ ZipArchive::ZipArchive(std::FILE *file, std::string path) : path_(std::move(path
 
 void ZipArchive::list() {
     int64_t end_offset = 0;
-    if (!find_end_record(&end_offset) || !walk_central_directory(end_offset))
-        scan_local_headers();
+    if (!find_end_record(&end_offset) || !walk_central_directory(end_offset)) scan_local_headers();
 }
 
 ZipArchive::~ZipArchive() {
@@ -90,8 +85,7 @@ bool ZipArchive::measure_file() {
 // names and the chunks of small members next to each other then cost one
 // system read together (skins are hundreds of small members).
 bool ZipArchive::read_at(int64_t offset, void *out, size_t bytes) {
-    if (!file_ || offset < 0 || uint64_t(bytes) > uint64_t(file_size_) ||
-        offset > file_size_ - int64_t(bytes))
+    if (!file_ || offset < 0 || uint64_t(bytes) > uint64_t(file_size_) || offset > file_size_ - int64_t(bytes))
         return false;
     uint8_t *to = static_cast<uint8_t *>(out);
     while (bytes > 0) {
@@ -125,8 +119,8 @@ bool ZipArchive::find_end_record(int64_t *end_offset) {
     uint8_t window[window_size];
     while (position > lower) {
         position = position > window_step ? position - window_step : 0;
-        size_t got = size_t(file_size_ - position < int64_t(window_size) ? file_size_ - position
-                                                                          : int64_t(window_size));
+        size_t got =
+            size_t(file_size_ - position < int64_t(window_size) ? file_size_ - position : int64_t(window_size));
         if (got < size_t(end_record_size)) continue;
         if (!read_at(position, window, got)) return false;
         for (size_t offset = got - size_t(end_record_size); offset >= 1; --offset) {
@@ -152,8 +146,7 @@ bool ZipArchive::walk_central_directory(int64_t end_offset) {
 
     for (;;) {
         uint8_t signature[4];
-        if (!read_at(at, signature, 4) || le32(signature) != central_signature)
-            return !entries_.empty();
+        if (!read_at(at, signature, 4) || le32(signature) != central_signature) return !entries_.empty();
         uint8_t h[42];
         if (!read_at(at + 4, h, sizeof h)) return true;
         ZipEntry e;
@@ -246,28 +239,24 @@ std::optional<std::vector<uint8_t>> ZipArchive::read(const std::string &name, ui
     int64_t header = entry.local_header_offset;
     uint8_t signature[4];
     uint8_t h[26];
-    if (!read_at(header, signature, 4) || le32(signature) != local_signature ||
-        !read_at(header + 4, h, sizeof h))
+    if (!read_at(header, signature, 4) || le32(signature) != local_signature || !read_at(header + 4, h, sizeof h))
         return std::nullopt;
     int64_t data_offset = header + 30 + le16(h + 22) + le16(h + 24);
     // The compressed bytes must lie inside the file.
     if (data_offset + int64_t(entry.compressed_size) > file_size_) return std::nullopt;
-    if (entry.method == 0 ? !stored_sizes_usable(entry) : !deflated_sizes_usable(entry))
-        return std::nullopt;
+    if (entry.method == 0 ? !stored_sizes_usable(entry) : !deflated_sizes_usable(entry)) return std::nullopt;
     if (budget) {
         if (entry.uncompressed_size > *budget) return std::nullopt;
         *budget -= entry.uncompressed_size;
     }
 
     std::vector<uint8_t> out;
-    bool ok = entry.method == 0 ? read_stored(entry, data_offset, out)
-                                : read_deflated(entry, data_offset, out);
+    bool ok = entry.method == 0 ? read_stored(entry, data_offset, out) : read_deflated(entry, data_offset, out);
     if (!ok) return std::nullopt;
     return out;
 }
 
-bool ZipArchive::read_stored(const ZipEntry &entry, int64_t data_offset,
-                             std::vector<uint8_t> &out) {
+bool ZipArchive::read_stored(const ZipEntry &entry, int64_t data_offset, std::vector<uint8_t> &out) {
     out.resize(entry.uncompressed_size);
     return out.empty() || read_at(data_offset, out.data(), out.size());
 }
@@ -276,8 +265,7 @@ bool ZipArchive::read_stored(const ZipEntry &entry, int64_t data_offset,
 // at most 1,024 bytes: partial flush for every chunk but the last, finish for
 // the last. Good when the stream ended, or when it ran out of output room
 // with the buffer exactly full.
-bool ZipArchive::read_deflated(const ZipEntry &entry, int64_t data_offset,
-                               std::vector<uint8_t> &out) {
+bool ZipArchive::read_deflated(const ZipEntry &entry, int64_t data_offset, std::vector<uint8_t> &out) {
     out.resize(entry.uncompressed_size);
 
     z_stream stream;

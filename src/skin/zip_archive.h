@@ -56,7 +56,7 @@ struct ZipEntry {
 
 class ZipArchive {
 public:
-    static constexpr uint32_t max_member_size = 64u << 20;   // bytes, uncompressed
+    static constexpr uint32_t max_member_size = 64u << 20; // bytes, uncompressed
     static constexpr size_t max_entries = 65535;
     static constexpr uint32_t max_name_length = 1024;
 

@@ -92,8 +92,8 @@ private:
         T value{};
     };
     Cell cells_[N];
-    std::atomic<uint32_t> head_{0};    // next position to claim (producers)
-    std::atomic<uint32_t> tail_{0};    // next position to take (the consumer)
+    std::atomic<uint32_t> head_{0}; // next position to claim (producers)
+    std::atomic<uint32_t> tail_{0}; // next position to take (the consumer)
     std::atomic<int32_t> pending_{0};
 };
 

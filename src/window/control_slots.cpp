@@ -14,8 +14,7 @@ int32_t mode_slot(StripKind kind) {
 }
 
 const ParameterSpec *control_slot(StripKind kind, int32_t c) {
-    if (c < 0 || c >= control_slot_count(kind))
-        return nullptr;
+    if (c < 0 || c >= control_slot_count(kind)) return nullptr;
     switch (kind) {
     case StripKind::track: return track_parameter_spec(c);
     case StripKind::group: return global_parameter_spec(global_index(1, c));
@@ -34,10 +33,8 @@ int32_t slot_value_offset(StripKind kind, int32_t index, int32_t c) {
 }
 
 MidiLaw slot_midi_law(StripKind kind, int32_t c) {
-    if (c == mode_slot(kind))
-        return MidiLaw::mode;
-    if (c == eq_mid_freq_slot && kind != StripKind::master)
-        return MidiLaw::exponential;
+    if (c == mode_slot(kind)) return MidiLaw::mode;
+    if (c == eq_mid_freq_slot && kind != StripKind::master) return MidiLaw::exponential;
     return MidiLaw::linear;
 }
 

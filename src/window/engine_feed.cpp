@@ -10,8 +10,7 @@
 namespace corvane {
 void MixerWindow::send_feedback(StripKind kind, int32_t slot, int32_t value, int32_t controller, int32_t channel) {
     const int32_t data = midi_feedback_data(kind, slot, value);
-    if (data < 0)
-        return;
+    if (data < 0) return;
     const uint32_t status = 0xb0u + uint32_t(channel & 15);
     const uint32_t number = uint32_t(controller - 1) & 0x7f;
     // Device 0: the host's first MIDI output.
@@ -25,11 +24,9 @@ bool MixerWindow::sync_strip(StripKind kind, int32_t index, const uint8_t *block
     for (int32_t c = 0; c < slots; ++c) {
         const ParameterSpec &spec = *control_slot(kind, c);
         const int32_t value = read_packed_value(block, slot_value_offset(kind, index, c), spec);
-        if (value == spec.no_value)
-            continue; // no value this tick
+        if (value == spec.no_value) continue; // no value this tick
         const int32_t controller = v.controller[c].load(std::memory_order_relaxed);
-        if (controller != 0)
-            send_feedback(kind, c, value, controller, channel);
+        if (controller != 0) send_feedback(kind, c, value, controller, channel);
         // The value goes in before its flag, so a pass that takes the flag
         // paints the new value.
         if (value != v.value[c].load(std::memory_order_relaxed)) {
@@ -37,8 +34,7 @@ bool MixerWindow::sync_strip(StripKind kind, int32_t index, const uint8_t *block
             changed |= 1u << c;
         }
     }
-    if (changed)
-        dirty(kind, index).fetch_or(changed, std::memory_order_release);
+    if (changed) dirty(kind, index).fetch_or(changed, std::memory_order_release);
     return changed != 0;
 }
 
@@ -59,13 +55,11 @@ void MixerWindow::sync_from_engine() {
             changed = sync_strip(StripKind::track, t, block, channel) || changed;
     // Only a change asks for a controls pass: a request every tick would keep
     // the refresh thread from its meters.
-    if (changed)
-        redraw_request.fetch_or(redraw_controls, std::memory_order_release);
+    if (changed) redraw_request.fetch_or(redraw_controls, std::memory_order_release);
 }
 
 void MixerWindow::feed_meter(int kind, int index, int level) {
-    if (busy.load(std::memory_order_acquire) > 0)
-        return;
+    if (busy.load(std::memory_order_acquire) > 0) return;
     MeterChannel *m = nullptr;
     if (kind == 0 && index >= 0 && index < 2)
         m = &master.meters[index];
@@ -73,8 +67,7 @@ void MixerWindow::feed_meter(int kind, int index, int level) {
         m = &groups[index].meters[0];
     else if (kind == 2 && index >= 0 && index < window_tracks)
         m = &tracks[index].meters[0];
-    if (!m)
-        return;
+    if (!m) return;
     level = level < 0 ? 0 : level > 32768 ? 32768 : level;
     if (level > m->interval_max.load(std::memory_order_relaxed) || m->fresh.load(std::memory_order_relaxed) == 0) {
         m->level.store(level, std::memory_order_relaxed);
@@ -92,10 +85,8 @@ void MixerWindow::refresh_names() {
         name[strip_name_length] = 0; // longer names are cut to 19 characters
         std::memcpy(to, name, sizeof name);
     };
-    for (int32_t g = 0; g < window_groups; ++g)
-        copy(1, g, groups[g].name);
-    for (int32_t t = 0; t < window_tracks; ++t)
-        copy(2, t, tracks[t].name);
+    for (int32_t g = 0; g < window_groups; ++g) copy(1, g, groups[g].name);
+    for (int32_t t = 0; t < window_tracks; ++t) copy(2, t, tracks[t].name);
 }
 
 void MixerWindow::mirror_binding(const MidiBinding &b) {
@@ -108,8 +99,7 @@ void MixerWindow::mirror_binding(const MidiBinding &b) {
 }
 
 bool MixerWindow::take_learn(int controller) {
-    if (!learning.exchange(false, std::memory_order_acq_rel))
-        return false;
+    if (!learning.exchange(false, std::memory_order_acq_rel)) return false;
     // The popup lives on the window thread: the controller is posted there
     // (no wait, no allocation on this thread).
     learned_.store(controller, std::memory_order_release);
@@ -120,24 +110,20 @@ bool MixerWindow::take_learn(int controller) {
 void MixerWindow::deliver_learn(void *window) {
     MixerWindow &w = *static_cast<MixerWindow *>(window);
     const int32_t controller = w.learned_.exchange(-1, std::memory_order_acq_rel);
-    if (controller >= 0 && w.learn_sink)
-        w.learn_sink(w.learn_context, controller);
+    if (controller >= 0 && w.learn_sink) w.learn_sink(w.learn_context, controller);
 }
 
 void MixerWindow::take_actions_ran(uint64_t tracks) {
     // One notice on its way at a time; the tracks gather until it runs.
-    if (tracks == 0 || take_notices_.fetch_or(tracks, std::memory_order_acq_rel) != 0)
-        return;
+    if (tracks == 0 || take_notices_.fetch_or(tracks, std::memory_order_acq_rel) != 0) return;
     if (!platform::post_task(deliver_take_notices, this))
         take_notices_.store(0, std::memory_order_release); // the ring is full: the next change tries again
 }
 
 void MixerWindow::deliver_take_notices(void *window) {
     MixerWindow &w = *static_cast<MixerWindow *>(window);
-    if (w.take_notices_.exchange(0, std::memory_order_acq_rel) == 0)
-        return;
-    if (w.strip_dialog && w.dialogs)
-        w.dialogs->refresh_record_info(w.strip_dialog);
+    if (w.take_notices_.exchange(0, std::memory_order_acq_rel) == 0) return;
+    if (w.strip_dialog && w.dialogs) w.dialogs->refresh_record_info(w.strip_dialog);
 }
 
 void MixerWindow::track_inputs_changed(bool several_inputs) {
@@ -146,22 +132,22 @@ void MixerWindow::track_inputs_changed(bool several_inputs) {
     // and the dialog refills its strip list (which shows the inputs too).
     if (!several_inputs) {
         refresh_names();
-        if (shell_ && shell_->exists())
-            request_redraw(Rect{0, 0, client_width, client_height});
+        if (shell_ && shell_->exists()) request_redraw(Rect{0, 0, client_width, client_height});
     }
-    if (!strip_dialog || !dialogs)
-        return;
-    if (!several_inputs)
-        dialogs->refresh_strip_list(strip_dialog);
+    if (!strip_dialog || !dialogs) return;
+    if (!several_inputs) dialogs->refresh_strip_list(strip_dialog);
     dialogs->refresh_inputs(strip_dialog);
 }
 
 void MixerWindow::mirror_binding(StripKind kind, int32_t index, int32_t slot, int32_t controller) {
     const int32_t strips = kind == StripKind::track ? window_tracks : kind == StripKind::group ? window_groups : 1;
-    if (index < 0 || index >= strips || slot < 0 || slot >= control_slot_count(kind))
-        return;
-    strip(kind, index).controller[slot].store(controller < 0 ? 0 : controller > 128 ? 128 : controller,
-                                              std::memory_order_relaxed);
+    if (index < 0 || index >= strips || slot < 0 || slot >= control_slot_count(kind)) return;
+    strip(kind, index)
+        .controller[slot]
+        .store(controller < 0     ? 0
+               : controller > 128 ? 128
+                                  : controller,
+               std::memory_order_relaxed);
     dirty(kind, index).fetch_or(1u << slot, std::memory_order_release);
     redraw_request.fetch_or(redraw_controls, std::memory_order_release);
 }

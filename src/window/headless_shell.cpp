@@ -12,12 +12,10 @@ namespace {
 constexpr int32_t default_left = 100, default_top = 100;
 
 Rect bounding(const Rect &a, const Rect &b) {
-    if (a.empty())
-        return b;
-    if (b.empty())
-        return a;
-    return Rect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
-                a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return Rect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
+                a.bottom > b.bottom ? a.bottom : b.bottom};
 }
 
 } // namespace
@@ -32,15 +30,13 @@ Size HeadlessShell::client_size() const {
 }
 
 bool HeadlessShell::create(const char *title, void *owner, int32_t outer_width, int32_t outer_height) {
-    if (refuse_create || exists_)
-        return false;
+    if (refuse_create || exists_) return false;
     exists_ = true;
     shown_ = false;
     ++created_;
     title_ = title ? title : "";
     owner_ = owner;
-    if (screen_width > 0 && outer_width > screen_width)
-        outer_width = screen_width;
+    if (screen_width > 0 && outer_width > screen_width) outer_width = screen_width;
     outer_ = Rect{default_left, default_top, default_left + outer_width, default_top + outer_height};
     const Size client = client_size();
     window_.on_client_size(client.width, client.height);
@@ -48,8 +44,7 @@ bool HeadlessShell::create(const char *title, void *owner, int32_t outer_width, 
 }
 
 void HeadlessShell::destroy() {
-    if (!exists_)
-        return;
+    if (!exists_) return;
     // The system ends a destroyed window's capture and its timers.
     if (captured_) {
         captured_ = false;
@@ -64,29 +59,23 @@ void HeadlessShell::destroy() {
 }
 
 void HeadlessShell::move(int32_t left, int32_t top, int32_t width, int32_t height) {
-    if (!exists_)
-        return;
+    if (!exists_) return;
     window_.on_position_changing(height);
     const int32_t lowest = frame_top + frame_bottom; // the caption stays
-    if (height < lowest)
-        height = lowest;
-    if (width < frame_left + frame_right)
-        width = frame_left + frame_right;
-    if (screen_width > 0 && width > screen_width)
-        width = screen_width;
+    if (height < lowest) height = lowest;
+    if (width < frame_left + frame_right) width = frame_left + frame_right;
+    if (screen_width > 0 && width > screen_width) width = screen_width;
     const Size before = client_size();
     outer_ = Rect{left, top, left + width, top + height};
     const Size after = client_size();
-    if (after.width != before.width || after.height != before.height)
-        window_.on_client_size(after.width, after.height);
+    if (after.width != before.width || after.height != before.height) window_.on_client_size(after.width, after.height);
 }
 
 PixelSurface HeadlessShell::make_back_buffer(int32_t width, int32_t height) {
     platform::LockGuard hold(records_lock_);
     buffer_.clear();
     buffer_width_ = buffer_height_ = 0;
-    if (refuse_buffer || width <= 0 || height <= 0)
-        return PixelSurface{};
+    if (refuse_buffer || width <= 0 || height <= 0) return PixelSurface{};
     buffer_.assign(size_t(width) * size_t(height), 0);
     screen_.assign(size_t(width) * size_t(height), 0);
     buffer_width_ = width;
@@ -103,8 +92,7 @@ void HeadlessShell::invalidate(const Rect &rect) {
 
 void HeadlessShell::validate(const Rect &rect) {
     platform::LockGuard hold(records_lock_);
-    if (contains(rect, invalid_))
-        invalid_ = Rect{};
+    if (contains(rect, invalid_)) invalid_ = Rect{};
 }
 
 void HeadlessShell::copy(const Rect &rect) {
@@ -122,8 +110,7 @@ void HeadlessShell::copy_to_screen(const Rect &rect) {
 }
 
 void HeadlessShell::paint() {
-    if (!exists_ || window_.rolled_up.load(std::memory_order_relaxed))
-        return;
+    if (!exists_ || window_.rolled_up.load(std::memory_order_relaxed)) return;
     platform::LockGuard drawing(window_.lock);
     platform::LockGuard hold(records_lock_);
     copy(invalid_);
@@ -141,8 +128,7 @@ void HeadlessShell::double_click_caption() { window_.on_caption_double_click(); 
 void HeadlessShell::key_down(int32_t key) { window_.on_key_down(key); }
 
 void HeadlessShell::set_timer(int32_t id, int32_t milliseconds) {
-    if (!exists_)
-        return;
+    if (!exists_) return;
     for (Timer &t : timers_)
         if (t.id == id) {
             t.milliseconds = milliseconds;
@@ -161,26 +147,22 @@ void HeadlessShell::kill_timer(int32_t id) {
 
 int32_t HeadlessShell::timer_interval(int32_t id) const {
     for (const Timer &t : timers_)
-        if (t.id == id)
-            return t.milliseconds;
+        if (t.id == id) return t.milliseconds;
     return 0;
 }
 
 bool HeadlessShell::fire_timer(int32_t id) {
-    if (!exists_ || timer_interval(id) == 0)
-        return false;
+    if (!exists_ || timer_interval(id) == 0) return false;
     window_.on_timer(id);
     return true;
 }
 
 void HeadlessShell::capture_mouse() {
-    if (exists_)
-        captured_ = true;
+    if (exists_) captured_ = true;
 }
 
 void HeadlessShell::release_mouse() {
-    if (!captured_)
-        return;
+    if (!captured_) return;
     captured_ = false;
     window_.on_capture_lost();
 }

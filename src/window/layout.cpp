@@ -6,46 +6,41 @@
 namespace corvane {
 
 int32_t MixerWindow::strip_width(StripKind kind) const {
-    const SkinObject &o = kind == StripKind::track ? skin.track : kind == StripKind::group ? skin.globaltrack
-                                                                                           : skin.mastertrack;
+    const SkinObject &o = kind == StripKind::track   ? skin.track
+                          : kind == StripKind::group ? skin.globaltrack
+                                                     : skin.mastertrack;
     // A negative width would move strips backwards over each other; it
     // counts as no width.
     return o.width > 0 ? o.width : 0;
 }
 
 bool MixerWindow::any_docked() const {
-    if (master.docked)
-        return true;
+    if (master.docked) return true;
     for (const StripView &g : groups)
-        if (g.docked)
-            return true;
+        if (g.docked) return true;
     const int32_t n = tracks_in_use();
     for (int32_t t = 0; t < n; ++t)
-        if (tracks[t].docked)
-            return true;
+        if (tracks[t].docked) return true;
     return false;
 }
 
 int32_t MixerWindow::dock_border_width() const {
     const SkinGraphic *g = graphic_at(skin, skin.dockborder_graphic);
-    if (!g || !graphic_drawable(*g) || !any_docked())
-        return 0;
+    if (!g || !graphic_drawable(*g) || !any_docked()) return 0;
     return g->width;
 }
 
 int32_t MixerWindow::compute_natural_width() const {
     const int64_t parts = skin.parts_width > 0 ? skin.parts_width : 0;
     const int64_t w = int64_t(dock_border_width()) + int64_t(strip_width(StripKind::track)) * tracks_in_use() +
-                      int64_t(window_groups) * strip_width(StripKind::group) + parts +
-                      strip_width(StripKind::master);
+                      int64_t(window_groups) * strip_width(StripKind::group) + parts + strip_width(StripKind::master);
     return w > skin_coordinate_limit ? skin_coordinate_limit : int32_t(w);
 }
 
 int32_t MixerWindow::compute_content_height() const {
     int64_t h = 0;
     for (int32_t k = 0; k < skin.part_count; ++k)
-        if (!parts[k].hidden && skin.parts[k].height > 0)
-            h += skin.parts[k].height;
+        if (!parts[k].hidden && skin.parts[k].height > 0) h += skin.parts[k].height;
     return h > skin_coordinate_limit ? skin_coordinate_limit : int32_t(h);
 }
 
@@ -88,15 +83,13 @@ void MixerWindow::parts_pass() {
                 last_band_next = place(client_y + part.y);
                 placed_here = true;
             }
-            if (!placed_here)
-                last_band_next = client_y + part.y;
+            if (!placed_here) last_band_next = client_y + part.y;
             p.client_height = height;
             client_y += height;
         }
         source_y += height;
     }
-    if (waiting_count)
-        place(last_band_next >= 0 ? last_band_next : (skin.part_count > 0 ? skin.parts[0].y : 0));
+    if (waiting_count) place(last_band_next >= 0 ? last_band_next : (skin.part_count > 0 ? skin.parts[0].y : 0));
 }
 
 void MixerWindow::redraw_region(const Rect &rect, bool no_invalidate) {
@@ -108,15 +101,13 @@ void MixerWindow::redraw_region(const Rect &rect, bool no_invalidate) {
         redraw_request.fetch_and(~uint32_t(redraw_region_pending), std::memory_order_relaxed);
     }
     const int32_t asked_scroll = pending_scroll.exchange(-1, std::memory_order_relaxed);
-    if (asked_scroll != -1)
-        scroll = asked_scroll;
+    if (asked_scroll != -1) scroll = asked_scroll;
     for (;;) {
         full_redraw = true;
         // Flags stay set for controls this pass does not repaint completely
         // (see draw_controls); they are asked for again below.
         redraw_request.fetch_and(~uint32_t(redraw_controls), std::memory_order_acq_rel);
-        if (!scrollbar_shown.load(std::memory_order_relaxed))
-            scroll = 0;
+        if (!scrollbar_shown.load(std::memory_order_relaxed)) scroll = 0;
         scroll_right = client_width;
         scrollbar_left = skin.parts_width;
         parts_pass();
@@ -129,10 +120,8 @@ void MixerWindow::redraw_region(const Rect &rect, bool no_invalidate) {
                 undocked += strip_width(kind);
         };
         const int32_t n = tracks_in_use();
-        for (int32_t t = 0; t < n; ++t)
-            count(tracks[t], StripKind::track);
-        for (const StripView &g : groups)
-            count(g, StripKind::group);
+        for (int32_t t = 0; t < n; ++t) count(tracks[t], StripKind::track);
+        for (const StripView &g : groups) count(g, StripKind::group);
         count(master, StripKind::master);
         scroll_right = int32_t(right < -skin_coordinate_limit ? -skin_coordinate_limit : right);
         scrollbar_right = scroll_right;
@@ -145,17 +134,13 @@ void MixerWindow::redraw_region(const Rect &rect, bool no_invalidate) {
         draw_strips(clip);
         draw_scrollbar(clip);
         full_redraw = false;
-        if (scroll <= scroll_max)
-            break;
+        if (scroll <= scroll_max) break;
         scroll = scroll_max; // scroll_max does not depend on scroll: one more pass settles it
     }
     bool left_dirty = master_dirty.load(std::memory_order_relaxed) != 0;
-    for (const auto &g : group_dirty)
-        left_dirty = left_dirty || g.load(std::memory_order_relaxed) != 0;
-    for (const auto &t : track_dirty)
-        left_dirty = left_dirty || t.load(std::memory_order_relaxed) != 0;
-    if (left_dirty)
-        redraw_request.fetch_or(redraw_controls, std::memory_order_release);
+    for (const auto &g : group_dirty) left_dirty = left_dirty || g.load(std::memory_order_relaxed) != 0;
+    for (const auto &t : track_dirty) left_dirty = left_dirty || t.load(std::memory_order_relaxed) != 0;
+    if (left_dirty) redraw_request.fetch_or(redraw_controls, std::memory_order_release);
 }
 
 void MixerWindow::draw_strips(const DrawClip &clip) {
@@ -168,35 +153,27 @@ void MixerWindow::draw_strips(const DrawClip &clip) {
     int64_t x = int64_t(parts_width) - scroll;
     auto undocked = [&](StripKind kind, int32_t index) {
         StripView &v = strip(kind, index);
-        if (v.docked)
-            return;
+        if (v.docked) return;
         const int32_t w = strip_width(kind);
         v.x = int32_t(x);
-        if (x + w > parts_width && x < scroll_right)
-            draw_strip(kind, index, v.x, 0, key_whole_strip, inner);
+        if (x + w > parts_width && x < scroll_right) draw_strip(kind, index, v.x, 0, key_whole_strip, inner);
         x += w;
     };
-    for (int32_t t = 0; t < n; ++t)
-        undocked(StripKind::track, t);
-    for (int32_t g = 0; g < window_groups; ++g)
-        undocked(StripKind::group, g);
+    for (int32_t t = 0; t < n; ++t) undocked(StripKind::track, t);
+    for (int32_t g = 0; g < window_groups; ++g) undocked(StripKind::group, g);
     undocked(StripKind::master, 0);
 
     int64_t dx = scroll_right;
     auto docked = [&](StripKind kind, int32_t index) {
         StripView &v = strip(kind, index);
-        if (!v.docked)
-            return;
+        if (!v.docked) return;
         const int32_t w = strip_width(kind);
         v.x = int32_t(dx);
-        if (dx + w > 0)
-            draw_strip(kind, index, v.x, 0, key_whole_strip, clip);
+        if (dx + w > 0) draw_strip(kind, index, v.x, 0, key_whole_strip, clip);
         dx += w;
     };
-    for (int32_t t = 0; t < n; ++t)
-        docked(StripKind::track, t);
-    for (int32_t g = 0; g < window_groups; ++g)
-        docked(StripKind::group, g);
+    for (int32_t t = 0; t < n; ++t) docked(StripKind::track, t);
+    for (int32_t g = 0; g < window_groups; ++g) docked(StripKind::group, g);
     docked(StripKind::master, 0);
     draw_overlays(clip_rect(clip));
 }

@@ -12,14 +12,11 @@ int32_t midi_input_value(StripKind kind, int32_t slot, int32_t data) {
 
 int32_t midi_feedback_data(StripKind kind, int32_t slot, int32_t value) {
     const ParameterSpec *p = control_slot(kind, slot);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     const MidiLaw law = slot_midi_law(kind, slot);
-    if (law == MidiLaw::mode)
-        return value == 0 ? 0 : value == 1 ? 127 : -1;
+    if (law == MidiLaw::mode) return value == 0 ? 0 : value == 1 ? 127 : -1;
     const int64_t span = int64_t(p->maximum) - p->minimum;
-    if (span < 1)
-        return 0;
+    if (span < 1) return 0;
     // The law never falls as the data byte rises: the answer lies next to
     // the closed-form inverse; the law itself decides among the neighbours.
     int32_t guess;

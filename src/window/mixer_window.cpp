@@ -16,8 +16,7 @@ void refresh_thread_main(void *argument) {
     MixerWindow &w = *static_cast<MixerWindow *>(argument);
     while (w.window_open.load(std::memory_order_acquire)) {
         int32_t ms = w.refresh_step();
-        if (ms > 0)
-            platform::sleep_ms(unsigned(ms));
+        if (ms > 0) platform::sleep_ms(unsigned(ms));
     }
     w.thread_running.store(false, std::memory_order_release);
 }
@@ -73,10 +72,8 @@ void MixerWindow::initialise_strips() {
         v.docked = kind == StripKind::master ? 1 : 0;
         v.name[0] = 0;
     };
-    for (StripView &t : tracks)
-        fill(t, StripKind::track);
-    for (StripView &g : groups)
-        fill(g, StripKind::group);
+    for (StripView &t : tracks) fill(t, StripKind::track);
+    for (StripView &g : groups) fill(g, StripKind::group);
     fill(master, StripKind::master);
 }
 
@@ -106,11 +103,9 @@ void MixerWindow::use_surface(const PixelSurface &surface) {
 }
 
 void MixerWindow::open() {
-    if (host.window_unavailable())
-        return;
+    if (host.window_unavailable()) return;
     if (shell_ && shell_->exists()) {
-        if (rolled_up.load(std::memory_order_relaxed))
-            toggle_roll_up();
+        if (rolled_up.load(std::memory_order_relaxed)) toggle_roll_up();
         shell_->show();
         shell_->focus();
         return;
@@ -148,26 +143,22 @@ void MixerWindow::open() {
     }
     shell_->show();
     window_open.store(true, std::memory_order_release);
-    if (!manual_refresh)
-        start_refresh_thread();
+    if (!manual_refresh) start_refresh_thread();
 }
 
 WindowShell *MixerWindow::prepare_shell() {
-    if (!shell_ && shell_factory)
-        shell_ = shell_factory(*this);
+    if (!shell_ && shell_factory) shell_ = shell_factory(*this);
     return shell_.get();
 }
 
 void MixerWindow::start_refresh_thread() {
     thread_running.store(true, std::memory_order_release);
     refresh_thread_ = platform::thread_start(refresh_thread_main, this);
-    if (!refresh_thread_)
-        thread_running.store(false, std::memory_order_release);
+    if (!refresh_thread_) thread_running.store(false, std::memory_order_release);
 }
 
 void MixerWindow::close() {
-    if (host.window_unavailable())
-        return;
+    if (host.window_unavailable()) return;
     if (shell_ && shell_->exists()) {
         rolled_up.store(0, std::memory_order_relaxed);
         shell_->destroy();
@@ -177,8 +168,7 @@ void MixerWindow::close() {
 
 void MixerWindow::on_destroy() {
     window_open.store(false, std::memory_order_release);
-    while (thread_running.load(std::memory_order_acquire))
-        platform::sleep_ms(1);
+    while (thread_running.load(std::memory_order_acquire)) platform::sleep_ms(1);
     if (refresh_thread_) {
         platform::thread_join(refresh_thread_);
         refresh_thread_ = nullptr;
@@ -215,21 +205,18 @@ void MixerWindow::resize_to_natural() {
 void MixerWindow::set_track_count(int count) {
     const int32_t n = count < 2 ? 2 : count > window_tracks ? window_tracks : count;
     track_count.store(n, std::memory_order_relaxed);
-    if (host.window_unavailable())
-        return;
+    if (host.window_unavailable()) return;
     natural_width = compute_natural_width();
     if (shell_ && shell_->exists()) {
         BusyScope busy_now(busy);
         resize_to_natural();
-        if (strip_dialog && dialogs)
-            dialogs->refresh_strip_list(strip_dialog);
+        if (strip_dialog && dialogs) dialogs->refresh_strip_list(strip_dialog);
     }
 }
 
 bool MixerWindow::refit_width() {
     const int32_t width = compute_natural_width();
-    if (width == natural_width)
-        return false;
+    if (width == natural_width) return false;
     const int32_t difference = width - natural_width;
     if (shell_ && shell_->exists()) {
         const Rect at = shell_->outer_rect();
@@ -246,8 +233,7 @@ void MixerWindow::request_redraw(const Rect &rect) {
 }
 
 void MixerWindow::toggle_roll_up() {
-    if (!shell_ || !shell_->exists())
-        return;
+    if (!shell_ || !shell_->exists()) return;
     if (!rolled_up.load(std::memory_order_relaxed)) {
         saved_outer = shell_->outer_rect();
         // Rolled up before the move: the move then keeps the caption's
@@ -266,16 +252,14 @@ void MixerWindow::toggle_roll_up() {
 }
 
 void MixerWindow::set_part_hidden(int32_t part, bool hidden) {
-    if (part < 0 || part >= skin.part_count || !skin.parts[part].hide)
-        return;
+    if (part < 0 || part >= skin.part_count || !skin.parts[part].hide) return;
     {
         platform::LockGuard hold(lock);
         parts[part].hidden = hidden ? 1 : 0;
     }
     const int32_t height = compute_content_height();
     content_height.store(height, std::memory_order_relaxed);
-    if (!shell_ || !shell_->exists() || rolled_up.load(std::memory_order_relaxed))
-        return;
+    if (!shell_ || !shell_->exists() || rolled_up.load(std::memory_order_relaxed)) return;
     const Rect at = shell_->outer_rect();
     const bool row = scrollbar_shown.load(std::memory_order_relaxed) != 0;
     const Size size = shell_->outer_size(at.width() - non_client_width, height + (row ? scrollbar_row_height : 0));
@@ -287,19 +271,16 @@ void MixerWindow::set_part_hidden(int32_t part, bool hidden) {
 
 void MixerWindow::set_docked(StripKind kind, int32_t index, bool docked) {
     const int32_t strips = kind == StripKind::track ? window_tracks : kind == StripKind::group ? window_groups : 1;
-    if (index < 0 || index >= strips)
-        return;
+    if (index < 0 || index >= strips) return;
     {
         platform::LockGuard hold(lock);
         strip(kind, index).docked = docked ? 1 : 0;
     }
-    if (!refit_width())
-        request_redraw(Rect{skin.parts_width, 0, client_width, client_height});
+    if (!refit_width()) request_redraw(Rect{skin.parts_width, 0, client_width, client_height});
 }
 
 void MixerWindow::on_client_size(int32_t width, int32_t height) {
-    if (rolled_up.load(std::memory_order_relaxed) || !shell_)
-        return;
+    if (rolled_up.load(std::memory_order_relaxed) || !shell_) return;
     BusyScope busy_now(busy);
     platform::LockGuard hold(lock);
     back_buffer = shell_->make_back_buffer(width, height);
@@ -311,8 +292,7 @@ void MixerWindow::on_client_size(int32_t width, int32_t height) {
 }
 
 bool MixerWindow::on_sizing(SizingEdge edge, Rect &outer) {
-    if (rolled_up.load(std::memory_order_relaxed))
-        return false;
+    if (rolled_up.load(std::memory_order_relaxed)) return false;
     SizingLimits limits;
     limits.natural_width = natural_width;
     limits.content_height = content_height.load(std::memory_order_relaxed);
@@ -330,15 +310,13 @@ int32_t MixerWindow::on_hit_test(int32_t code) const {
 }
 
 void MixerWindow::on_position_changing(int32_t &height) const {
-    if (rolled_up.load(std::memory_order_relaxed) && height > rolled_up_height_limit)
-        height = rolled_up_height_limit;
+    if (rolled_up.load(std::memory_order_relaxed) && height > rolled_up_height_limit) height = rolled_up_height_limit;
 }
 
 void MixerWindow::on_caption_double_click() { toggle_roll_up(); }
 
 bool MixerWindow::on_key_down(int32_t key) {
-    if (key != ' ')
-        return false;
+    if (key != ' ') return false;
     toggle_roll_up();
     return true;
 }

@@ -40,7 +40,7 @@ namespace corvane {
 
 // Bits of MixerWindow::redraw_request.
 enum RedrawRequest : uint32_t {
-    redraw_controls = 1, // repaint every control whose dirty flag is set
+    redraw_controls = 1,       // repaint every control whose dirty flag is set
     redraw_region_pending = 2, // recompose pending_region
 };
 
@@ -67,11 +67,11 @@ struct MeterComposite {
 // The last control found under the mouse (the interaction of the window
 // fills it; see hit testing).
 struct HotControl {
-    int32_t kind = 0;       // 1 global, 2 track
+    int32_t kind = 0; // 1 global, 2 track
     int32_t strip = 0;
     int32_t control_id = -1;
-    int32_t position = -1;  // in the strip kind's controls
-    int32_t slot = -1;      // control slot c
+    int32_t position = -1;   // in the strip kind's controls
+    int32_t slot = -1;       // control slot c
     int32_t strip_index = 0; // -1 master, group 0-3, or track
 };
 
@@ -211,8 +211,8 @@ public:
     // near the desktop's right edge; an open dialog only changes its strip.
     void open_strip_dialog(int32_t strip_index);
     // Shows the bind popup at a client point, pointed at a control.
-    void open_bind_popup(int32_t x, int32_t y, int32_t kind, int32_t strip, int32_t control_id,
-                         int32_t strip_index, int32_t c);
+    void open_bind_popup(int32_t x, int32_t y, int32_t kind, int32_t strip, int32_t control_id, int32_t strip_index,
+                         int32_t c);
 
 private:
     // interaction.cpp, tooltip.cpp (window thread)
@@ -241,7 +241,6 @@ private:
     void grow_pending_region(const Rect &rect);
 
 public:
-
     // ---- rendering (lock held) -----------------------------------------
     void draw_track_strip(int32_t track, int32_t x, int32_t y, int32_t key, const DrawClip &clip);
     void draw_group_strip(int32_t group, int32_t x, int32_t y, int32_t key, const DrawClip &clip);
@@ -371,8 +370,8 @@ private:
     void draw_strip(StripKind kind, int32_t index, int32_t x, int32_t y, int32_t key, const DrawClip &clip);
     void draw_controls(StripKind kind, int32_t index, int32_t x, int32_t y, int32_t key, const DrawClip &clip,
                        bool whole_strip);
-    void draw_meter(StripKind kind, int32_t index, int32_t channel, const ControlBinding &control, int32_t x,
-                    int32_t y, const DrawClip &clip);
+    void draw_meter(StripKind kind, int32_t index, int32_t channel, const ControlBinding &control, int32_t x, int32_t y,
+                    const DrawClip &clip);
     void draw_strip_name(StripKind kind, int32_t index, int32_t x, int32_t y, const DrawClip &clip);
     void invalidate(const Rect &rect, const DrawClip &clip);
     void copy_to_screen(const Rect &rect);
@@ -391,8 +390,8 @@ private:
     std::unique_ptr<WindowShell> shell_;
     platform::Thread *refresh_thread_ = nullptr;
     std::atomic<int32_t> learned_{-1};
-    std::atomic<uint64_t> take_notices_{0}; // tracks whose take changed, not yet told
-    int64_t refresh_clock_ = 0; // advance_refresh: time not yet spent in turns
+    std::atomic<uint64_t> take_notices_{0};                         // tracks whose take changed, not yet told
+    int64_t refresh_clock_ = 0;                                     // advance_refresh: time not yet spent in turns
     std::vector<std::unique_ptr<MeterComposite>> meter_composites_; // by graphic; lock held
 };
 

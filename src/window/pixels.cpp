@@ -9,16 +9,14 @@
 namespace corvane {
 
 Rect intersect(const Rect &a, const Rect &b) {
-    Rect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-           a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
-    if (r.empty())
-        return Rect{r.left, r.top, r.left, r.top};
+    Rect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
+           a.bottom < b.bottom ? a.bottom : b.bottom};
+    if (r.empty()) return Rect{r.left, r.top, r.left, r.top};
     return r;
 }
 
 bool contains(const Rect &outer, const Rect &inner) {
-    if (inner.empty())
-        return true;
+    if (inner.empty()) return true;
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
 }
@@ -36,8 +34,8 @@ inline __m128i blend4(__m128i s, __m128i d) {
     const __m128i a1 = _mm_srli_epi32(s, 24);
     const __m128i a = _mm_or_si128(a1, _mm_slli_epi32(a1, 16));
     const __m128i na = _mm_sub_epi16(_mm_set1_epi16(255), a);
-    const __m128i rb = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, low), a),
-                                     _mm_mullo_epi16(_mm_and_si128(d, low), na));
+    const __m128i rb =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, low), a), _mm_mullo_epi16(_mm_and_si128(d, low), na));
     const __m128i ga = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(s, 8), low), a),
                                      _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(d, 8), low), na));
     return _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_andnot_si128(low, ga));
@@ -77,8 +75,7 @@ __attribute__((target("avx2"))) inline __m256i blend8(__m256i s, __m256i d) {
     return _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_andnot_si256(low, ga));
 }
 
-__attribute__((target("avx2"))) int32_t blend_row_avx2(const uint32_t *source, uint32_t *destination,
-                                                       int32_t count) {
+__attribute__((target("avx2"))) int32_t blend_row_avx2(const uint32_t *source, uint32_t *destination, int32_t count) {
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(source + i));
@@ -161,11 +158,9 @@ void blend_row_with(BlendKernel kernel, const uint32_t *source, uint32_t *destin
     default: break;
     }
 #if defined(__SSE2__)
-    if (kernel != BlendKernel::plain)
-        i += blend_row_sse2(source + i, destination + i, count - i);
+    if (kernel != BlendKernel::plain) i += blend_row_sse2(source + i, destination + i, count - i);
 #endif
-    for (; i < count; ++i)
-        destination[i] = blend_pixel(source[i], destination[i]);
+    for (; i < count; ++i) destination[i] = blend_pixel(source[i], destination[i]);
 }
 
 void blend_row(const uint32_t *source, uint32_t *destination, int32_t count) {
@@ -187,8 +182,7 @@ struct BlitArea {
 };
 
 bool cut_blit(const PixelSurface &surface, const SkinImage &image, const DrawClip &clip, BlitArea &a) {
-    if (surface.empty() || !image.has_image() || a.width <= 0 || a.height <= 0)
-        return false;
+    if (surface.empty() || !image.has_image() || a.width <= 0 || a.height <= 0) return false;
     // Work in 64 bits: positions come from the skin and the layout and are
     // not trusted to stay small.
     int64_t x = a.x, y = a.y, w = a.width, h = a.height, sx = a.source_x, sy = a.source_y;
@@ -214,18 +208,13 @@ bool cut_blit(const PixelSurface &surface, const SkinImage &image, const DrawCli
         y -= sy;
         sy = 0;
     }
-    if (sx + w > image.width)
-        w = image.width - sx;
-    if (sy + h > image.height)
-        h = image.height - sy;
+    if (sx + w > image.width) w = image.width - sx;
+    if (sy + h > image.height) h = image.height - sy;
     int64_t right = clip.right < surface.width ? clip.right : surface.width;
     int64_t bottom = clip.bottom < surface.height ? clip.bottom : surface.height;
-    if (x + w > right)
-        w = right - x;
-    if (y + h > bottom)
-        h = bottom - y;
-    if (w <= 0 || h <= 0)
-        return false;
+    if (x + w > right) w = right - x;
+    if (y + h > bottom) h = bottom - y;
+    if (w <= 0 || h <= 0) return false;
     a = BlitArea{int32_t(x), int32_t(y), int32_t(w), int32_t(h), int32_t(sx), int32_t(sy)};
     return true;
 }
@@ -235,18 +224,13 @@ bool cut_blit(const PixelSurface &surface, const SkinImage &image, const DrawCli
 void blit(const PixelSurface &surface, int32_t x, int32_t y, int32_t width, int32_t height, const SkinImage &image,
           int32_t source_x, int32_t source_y, BlitMode mode, const DrawClip &clip) {
     BlitArea a{x, y, width, height, source_x, source_y};
-    if (!cut_blit(surface, image, clip, a))
-        return;
+    if (!cut_blit(surface, image, clip, a)) return;
     for (int32_t row = 0; row < a.height; ++row) {
         const uint32_t *from = image.pixels.get() + size_t(a.source_y + row) * size_t(image.width) + size_t(a.source_x);
         uint32_t *to = surface.pixels + size_t(a.y + row) * size_t(surface.width) + size_t(a.x);
         switch (mode) {
-        case BlitMode::copy:
-            std::memcpy(to, from, size_t(a.width) * sizeof(uint32_t));
-            break;
-        case BlitMode::blend:
-            blend_row(from, to, a.width);
-            break;
+        case BlitMode::copy: std::memcpy(to, from, size_t(a.width) * sizeof(uint32_t)); break;
+        case BlitMode::blend: blend_row(from, to, a.width); break;
         case BlitMode::key:
             // Alpha 128 or more is the top bit: its sign spread over the
             // word chooses the image pixel (no branch, so it vectorises).
@@ -260,13 +244,11 @@ void blit(const PixelSurface &surface, int32_t x, int32_t y, int32_t width, int3
 }
 
 void fill_rect(const PixelSurface &surface, const Rect &rect, uint32_t pixel, const DrawClip &clip) {
-    if (surface.empty())
-        return;
+    if (surface.empty()) return;
     Rect r = intersect(intersect(rect, clip_rect(clip)), Rect{0, 0, surface.width, surface.height});
     for (int32_t y = r.top; y < r.bottom; ++y) {
         uint32_t *row = surface.pixels + size_t(y) * size_t(surface.width);
-        for (int32_t x = r.left; x < r.right; ++x)
-            row[x] = pixel;
+        for (int32_t x = r.left; x < r.right; ++x) row[x] = pixel;
     }
 }
 

@@ -75,8 +75,8 @@ enum class BlitMode {
 // (moving the source origin with it), to the image, to the surface and to
 // the clip's right and bottom; an empty result draws nothing. A source
 // origin left of or above the image is cut the same way.
-void blit(const PixelSurface &surface, int32_t x, int32_t y, int32_t width, int32_t height,
-          const SkinImage &image, int32_t source_x, int32_t source_y, BlitMode mode, const DrawClip &clip);
+void blit(const PixelSurface &surface, int32_t x, int32_t y, int32_t width, int32_t height, const SkinImage &image,
+          int32_t source_x, int32_t source_y, BlitMode mode, const DrawClip &clip);
 
 // Fills the rectangle, cut to the clip and the surface, with one pixel value.
 void fill_rect(const PixelSurface &surface, const Rect &rect, uint32_t pixel, const DrawClip &clip);

@@ -11,8 +11,7 @@
 namespace corvane {
 
 int32_t meter_rows(int32_t level, int32_t height) {
-    if (height <= 0)
-        return 0;
+    if (height <= 0) return 0;
     const int64_t h = height;
     const int64_t l = level < 0 ? 0 : level > 32768 ? 32768 : level;
     const int64_t rows = (l + (32768 / h) / 2) * h / 32768;
@@ -20,8 +19,7 @@ int32_t meter_rows(int32_t level, int32_t height) {
 }
 
 void MixerWindow::copy_to_screen(const Rect &rect) {
-    if (shell_ && !rect.empty())
-        shell_->copy_to_screen(rect);
+    if (shell_ && !rect.empty()) shell_->copy_to_screen(rect);
 }
 
 const MeterComposite *MixerWindow::meter_composite(int32_t graphic) {
@@ -30,10 +28,8 @@ const MeterComposite *MixerWindow::meter_composite(int32_t graphic) {
     // Only where the lit frame lies exactly over the unlit one: a taller lit
     // frame lets the peak mark reach below the meter, which only the blends
     // themselves draw.
-    if (lit.width != unlit.width || lit.height != unlit.height)
-        return nullptr;
-    if (meter_composites_.size() <= size_t(graphic))
-        meter_composites_.resize(size_t(graphic) + 1);
+    if (lit.width != unlit.width || lit.height != unlit.height) return nullptr;
+    if (meter_composites_.size() <= size_t(graphic)) meter_composites_.resize(size_t(graphic) + 1);
     std::unique_ptr<MeterComposite> &c = meter_composites_[size_t(graphic)];
     if (!c) {
         c = std::make_unique<MeterComposite>();
@@ -51,20 +47,17 @@ const MeterComposite *MixerWindow::meter_composite(int32_t graphic) {
     return c.get();
 }
 
-void MixerWindow::draw_meter(StripKind kind, int32_t index, int32_t channel, const ControlBinding &control,
-                             int32_t x, int32_t y, const DrawClip &clip) {
+void MixerWindow::draw_meter(StripKind kind, int32_t index, int32_t channel, const ControlBinding &control, int32_t x,
+                             int32_t y, const DrawClip &clip) {
     StripView &view = strip(kind, index);
     MeterChannel &m = view.meters[channel];
-    if (!m.fresh.load(std::memory_order_relaxed) && !full_redraw)
-        return;
+    if (!m.fresh.load(std::memory_order_relaxed) && !full_redraw) return;
     const SkinGraphic &g = skin.graphics[size_t(control.graphic)];
     const SkinImage &unlit = g.frames[0], &lit = g.frames[1];
     const int32_t height = unlit.height;
     int64_t width = unlit.width;
-    if (!view.docked && int64_t(scroll_right) - x < width)
-        width = int64_t(scroll_right) - x;
-    if (width <= 0)
-        return;
+    if (!view.docked && int64_t(scroll_right) - x < width) width = int64_t(scroll_right) - x;
+    if (width <= 0) return;
     const int32_t w = int32_t(width);
     const Rect meter{x, y, x + w, y + height};
     if (meter_pass == MeterPass::to_screen) {
@@ -95,8 +88,7 @@ void MixerWindow::draw_meter(StripKind kind, int32_t index, int32_t channel, con
         blit(back_buffer, x, y + mark_top, w, skin.vupeakheight, lit, 0, mark_top, BlitMode::blend, clip);
     }
     draw_overlays(intersect(meter, clip_rect(clip)));
-    if (meter_pass == MeterPass::back_buffer)
-        invalidate(meter, clip);
+    if (meter_pass == MeterPass::back_buffer) invalidate(meter, clip);
 }
 
 void MixerWindow::peak_hold(MeterChannel &m) {
@@ -105,8 +97,7 @@ void MixerWindow::peak_hold(MeterChannel &m) {
         m.peak = highest;
         m.peak_age = 0;
     }
-    if (vu_mode.load(std::memory_order_relaxed) == int32_t(VuMode::normal))
-        ++m.peak_age;
+    if (vu_mode.load(std::memory_order_relaxed) == int32_t(VuMode::normal)) ++m.peak_age;
     // Nothing falls for 29 refreshes, then 256 level units growing with the
     // cube of the age (1/30 as a double).
     const double age = m.peak_age * 0.03333333333333333;
@@ -128,13 +119,11 @@ void MixerWindow::peak_hold(MeterChannel &m) {
 void MixerWindow::draw_meters_of(StripKind kind, int32_t index, const DrawClip &clip) {
     StripView &v = strip(kind, index);
     draw_controls(kind, index, v.x, 0, control_vu, clip, false);
-    if (kind == StripKind::master)
-        draw_controls(kind, index, v.x, 0, control_vu_right, clip, false);
+    if (kind == StripKind::master) draw_controls(kind, index, v.x, 0, control_vu_right, clip, false);
 }
 
 void MixerWindow::refresh_meters(const DrawClip &clip) {
-    if (busy.load(std::memory_order_acquire) > 0)
-        return;
+    if (busy.load(std::memory_order_acquire) > 0) return;
     platform::LockGuard hold(lock);
     meter_pass = MeterPass::refresh;
     DrawClip inner = draw_clip(Rect{skin.parts_width, 0, scroll_right, client_height}, clip.no_invalidate);
@@ -143,10 +132,8 @@ void MixerWindow::refresh_meters(const DrawClip &clip) {
 
     peak_hold(master.meters[0]);
     peak_hold(master.meters[1]);
-    for (StripView &g : groups)
-        peak_hold(g.meters[0]);
-    for (int32_t t = 0; t < n; ++t)
-        peak_hold(tracks[t].meters[0]);
+    for (StripView &g : groups) peak_hold(g.meters[0]);
+    for (int32_t t = 0; t < n; ++t) peak_hold(tracks[t].meters[0]);
 
     auto unchanged = [](StripKind kind, StripView &v) {
         bool same = v.meters[0].interval_max.load(std::memory_order_relaxed) == v.meters[0].shown;
@@ -158,17 +145,14 @@ void MixerWindow::refresh_meters(const DrawClip &clip) {
         StripView &v = strip(kind, index);
         if (unchanged(kind, v)) {
             v.meters[0].fresh.store(0, std::memory_order_relaxed);
-            if (kind == StripKind::master)
-                v.meters[1].fresh.store(0, std::memory_order_relaxed);
+            if (kind == StripKind::master) v.meters[1].fresh.store(0, std::memory_order_relaxed);
         } else {
             draw_meters_of(kind, index, v.docked ? clip : inner);
         }
     };
     draw_pass(StripKind::master, 0);
-    for (int32_t g = 0; g < window_groups; ++g)
-        draw_pass(StripKind::group, g);
-    for (int32_t t = 0; t < n; ++t)
-        draw_pass(StripKind::track, t);
+    for (int32_t g = 0; g < window_groups; ++g) draw_pass(StripKind::group, g);
+    for (int32_t t = 0; t < n; ++t) draw_pass(StripKind::track, t);
 
     draw_overlays(clip_rect(clip));
     if (drag_mode.load(std::memory_order_relaxed) == int32_t(DragMode::control) || tooltip_visible)
@@ -178,19 +162,15 @@ void MixerWindow::refresh_meters(const DrawClip &clip) {
     auto copy_pass = [&](StripKind kind, int32_t index) {
         StripView &v = strip(kind, index);
         bool differs = v.meters[0].drawn != v.meters[0].shown;
-        if (kind == StripKind::master)
-            differs = differs || v.meters[1].drawn != v.meters[1].shown;
-        if (!differs)
-            return;
+        if (kind == StripKind::master) differs = differs || v.meters[1].drawn != v.meters[1].shown;
+        if (!differs) return;
         v.meters[0].shown = v.meters[0].drawn;
         v.meters[1].shown = v.meters[1].drawn;
         draw_meters_of(kind, index, v.docked ? clip : inner);
     };
     copy_pass(StripKind::master, 0);
-    for (int32_t g = 0; g < window_groups; ++g)
-        copy_pass(StripKind::group, g);
-    for (int32_t t = 0; t < n; ++t)
-        copy_pass(StripKind::track, t);
+    for (int32_t g = 0; g < window_groups; ++g) copy_pass(StripKind::group, g);
+    for (int32_t t = 0; t < n; ++t) copy_pass(StripKind::track, t);
     meter_pass = MeterPass::back_buffer;
 }
 

@@ -72,8 +72,8 @@ struct MeterChannel {
 constexpr int32_t meter_force_redraw = 100000;
 
 struct StripView {
-    int32_t x = 0;        // left edge in client coordinates (layout pass)
-    uint8_t docked = 0;   // 1: sits in the docked area at the right edge
+    int32_t x = 0;      // left edge in client coordinates (layout pass)
+    uint8_t docked = 0; // 1: sits in the docked area at the right edge
     int32_t default_value[max_control_slots] = {};
     int32_t maximum[max_control_slots] = {};
     std::atomic<int32_t> value[max_control_slots] = {};
@@ -86,8 +86,8 @@ struct StripView {
 
 struct PartLayout {
     uint8_t hidden = 0;
-    int32_t button_y = 0;      // client y of the part's hide button
-    int32_t source_y = 0;      // where the part lies in the strip backgrounds
+    int32_t button_y = 0; // client y of the part's hide button
+    int32_t source_y = 0; // where the part lies in the strip backgrounds
     int32_t source_height = 0;
     int32_t client_y = 0;      // where it is shown
     int32_t client_height = 0; // 0 while hidden

@@ -7,9 +7,7 @@ bool moves_left(SizingEdge e) {
     return e == SizingEdge::left || e == SizingEdge::top_left || e == SizingEdge::bottom_left;
 }
 
-bool moves_top(SizingEdge e) {
-    return e == SizingEdge::top || e == SizingEdge::top_left || e == SizingEdge::top_right;
-}
+bool moves_top(SizingEdge e) { return e == SizingEdge::top || e == SizingEdge::top_left || e == SizingEdge::top_right; }
 
 } // namespace
 
@@ -23,8 +21,7 @@ SizingResult apply_sizing_rules(const Rect &outer, SizingEdge edge, const Sizing
         wanted = widest;
     } else if (width < widest) {
         r.scrollbar_shown = true;
-        if (width < narrowest)
-            wanted = narrowest;
+        if (width < narrowest) wanted = narrowest;
     }
     if (wanted != width) {
         if (moves_left(edge))
@@ -32,8 +29,8 @@ SizingResult apply_sizing_rules(const Rect &outer, SizingEdge edge, const Sizing
         else
             r.outer.right = int32_t(int64_t(r.outer.left) + wanted);
     }
-    const int64_t height = int64_t(limits.content_height) + limits.non_client_height +
-                           (r.scrollbar_shown ? scrollbar_row_height : 0);
+    const int64_t height =
+        int64_t(limits.content_height) + limits.non_client_height + (r.scrollbar_shown ? scrollbar_row_height : 0);
     if (moves_top(edge))
         r.outer.top = int32_t(int64_t(r.outer.bottom) - height);
     else

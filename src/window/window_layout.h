@@ -24,8 +24,8 @@ enum class SizingEdge : int32_t {
 };
 
 struct SizingLimits {
-    int32_t natural_width = 0;   // client width showing every strip
-    int32_t content_height = 0;  // client height of the visible parts
+    int32_t natural_width = 0;  // client width showing every strip
+    int32_t content_height = 0; // client height of the visible parts
     int32_t non_client_width = 0;
     int32_t non_client_height = 0;
     int32_t parts_width = 0;

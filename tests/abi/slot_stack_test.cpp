@@ -35,12 +35,12 @@ uint32_t word(const void *p) { return static_cast<uint32_t>(reinterpret_cast<uin
 // Argument bytes of the extended interface's slots, from the host's table.
 int extended_argument_bytes(int slot) {
     static const int bytes[58] = {
-        4, 4, 8, 8, 4, 8, 12, 12, 8, 12,     // 0-9
-        8, 8, 4, 8, 8, 12, 4, 4, 0, 0,       // 10-19
-        4, 4, 8, 4, 4, 4, 0, 4, 0, 20,       // 20-29
-        0, 0, 12, 20, 4, 0, 4, 0, 12, 8,     // 30-39
-        8, 8, 8, 0, 4, 0, 8, 8, 8, 4,        // 40-49
-        0, 0, 0, 0, 0, 0, 0, 0,              // 50-57
+        4, 4, 8,  8,  4, 8,  12, 12, 8,  12, // 0-9
+        8, 8, 4,  8,  8, 12, 4,  4,  0,  0,  // 10-19
+        4, 4, 8,  4,  4, 4,  0,  4,  0,  20, // 20-29
+        0, 0, 12, 20, 4, 0,  4,  0,  12, 8,  // 30-39
+        8, 8, 8,  0,  4, 0,  8,  8,  8,  4,  // 40-49
+        0, 0, 0,  0,  0, 0,  0,  0,          // 50-57
     };
     return bytes[slot];
 }
@@ -103,20 +103,20 @@ TEST_P(MachineSlots, EverySlotPopsTheHostsArgumentBytes) {
     // numbers and argument lists are the host's. Command 99 is past the
     // command list (command 1 would show the About box).
     const std::vector<Slot> machine_slots = {
-        {1, {0}, Answer::any},                       // init, no song data
-        {9, {8}, Answer::any},                       // set_track_count
-        {2, {}, Answer::any},                        // tick
-        {3, {word(output), 256, 3}, Answer::any},    // work (mono, read and write)
-        {4, {word(input), word(output), 256, 2}, Answer::any}, // work_stereo
-        {5, {}, Answer::any},                        // stop
+        {1, {0}, Answer::any},                                      // init, no song data
+        {9, {8}, Answer::any},                                      // set_track_count
+        {2, {}, Answer::any},                                       // tick
+        {3, {word(output), 256, 3}, Answer::any},                   // work (mono, read and write)
+        {4, {word(input), word(output), 256, 2}, Answer::any},      // work_stereo
+        {5, {}, Answer::any},                                       // stop
         {6, {word(static_cast<DataOutput *>(&song))}, Answer::any}, // save
         {7, {}, Answer::any},
-        {8, {99}, Answer::any},                      // command
+        {8, {99}, Answer::any}, // command
         {10, {0}, Answer::any},
         {11, {0}, Answer::false_bool},
         {12, {0, 60, 100}, Answer::any},
         {13, {0}, Answer::any},
-        {14, {0, 0}, Answer::any},                   // describe_value
+        {14, {0, 0}, Answer::any}, // describe_value
         {15, {}, Answer::zero},
         {16, {0, 60, bits(1.0f)}, Answer::false_bool},
         {17, {}, Answer::any},
@@ -133,12 +133,30 @@ TEST_P(MachineSlots, EverySlotPopsTheHostsArgumentBytes) {
         std::vector<uint32_t> arguments(extended_argument_bytes(slot) / 4, 0);
         Answer answer = Answer::zero;
         switch (slot) { // the connection and intake slots get their real argument lists
-        case 3: arguments = {word(gen), 1}; answer = Answer::any; break;           // add_input
-        case 4: arguments = {word(gen2)}; answer = Answer::any; break;             // delete_input (unknown)
-        case 5: arguments = {word(gen), word(gen2)}; answer = Answer::any; break;  // rename_input
-        case 6: arguments = {word(input), 256, bits(1.0f)}; answer = Answer::any; break; // input_audio
-        case 7: arguments = {7, 0, 64}; answer = Answer::any; break;               // on_midi_control
-        case 8: arguments = {word(gen2), 0}; answer = Answer::any; break;          // set_input_channels
+        case 3:
+            arguments = {word(gen), 1};
+            answer = Answer::any;
+            break; // add_input
+        case 4:
+            arguments = {word(gen2)};
+            answer = Answer::any;
+            break; // delete_input (unknown)
+        case 5:
+            arguments = {word(gen), word(gen2)};
+            answer = Answer::any;
+            break; // rename_input
+        case 6:
+            arguments = {word(input), 256, bits(1.0f)};
+            answer = Answer::any;
+            break; // input_audio
+        case 7:
+            arguments = {7, 0, 64};
+            answer = Answer::any;
+            break; // on_midi_control
+        case 8:
+            arguments = {word(gen2), 0};
+            answer = Answer::any;
+            break; // set_input_channels
         default: break;
         }
         check(Slot{slot, arguments, answer}, call(extension, slot, arguments, "extended"), "extended");

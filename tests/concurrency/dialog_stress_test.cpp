@@ -220,8 +220,10 @@ void window_user(void *argument) {
         }
         w.on_right_button_down(event_at(w, level_knob(w, t), true)); // the bind popup at its Level
         if (ModelDialogs::BindDialog *popup = dialogs.bind_popup()) {
-            if (i % 2 == 0) popup->model.learn();
-            else popup->model.selected(1 + i % 90);
+            if (i % 2 == 0)
+                popup->model.learn();
+            else
+                popup->model.selected(1 + i % 90);
         }
         // The message loop: learns, take notices.
         platform::run_posted_tasks();

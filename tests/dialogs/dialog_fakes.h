@@ -33,7 +33,7 @@ public:
     int command = 0;                         // what the Commands popup answers
     std::string rename_text;                 // what the user leaves in the rename edit
     bool rename_ok = true;
-    std::function<void()> during_modal;      // runs inside choose_command / run_rename
+    std::function<void()> during_modal; // runs inside choose_command / run_rename
 
     // The user types `text` into an edit (cut at its limit, as the edit does).
     void type(int id, const std::string &text) {

@@ -1,7 +1,7 @@
 // The extra-parameters dialog's logic against a console and a view of
 // control states.
-#include "dialogs/extra_parameters_dialog.h"
 #include "dialogs/dialog_fakes.h"
+#include "dialogs/extra_parameters_dialog.h"
 #include "resources/resource_ids.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 namespace corvane {
 namespace {
 
-using test::FakeStripHost;
 using test::FakeControl;
+using test::FakeStripHost;
 using test::FakeView;
 
 class ExtraDialog : public ::testing::Test {
@@ -49,8 +49,8 @@ TEST_F(ExtraDialog, OpeningShowsTheStripAndTheConsoleWithoutWritingBack) {
     open(2);
 
     const FakeControl &strips = view.controls[EXTRA_STRIP_LIST];
-    EXPECT_EQ(strips.lines, (std::vector<std::string>{"Track 1", "Track 2", "Track 3", "Track 4", "Group 1",
-                                                      "Group 2", "Group 3", "Group 4"}));
+    EXPECT_EQ(strips.lines, (std::vector<std::string>{"Track 1", "Track 2", "Track 3", "Track 4", "Group 1", "Group 2",
+                                                      "Group 3", "Group 4"}));
     EXPECT_EQ(strips.selection, 2);
     EXPECT_EQ(text(EXTRA_HIGH_FREQ_EDIT), "7000");
     EXPECT_EQ(text(EXTRA_MID_WIDTH_EDIT), "40");
@@ -73,8 +73,9 @@ TEST_F(ExtraDialog, OpeningShowsTheStripAndTheConsoleWithoutWritingBack) {
     const struct {
         int id, minimum, maximum;
     } ranges[] = {
-        {EXTRA_LATENCY_UPDOWN, -15000, 15000}, {EXTRA_HIGH_FREQ_UPDOWN, 100, 20000}, {EXTRA_MID_WIDTH_UPDOWN, 1, 80},
-        {EXTRA_LOW_FREQ_UPDOWN, 20, 20000},    {EXTRA_LOOP_LENGTH_UPDOWN, 1, 1024},  {EXTRA_LOOP_OFFSET_UPDOWN, 0, 1024},
+        {EXTRA_LATENCY_UPDOWN, -15000, 15000},   {EXTRA_HIGH_FREQ_UPDOWN, 100, 20000},
+        {EXTRA_MID_WIDTH_UPDOWN, 1, 80},         {EXTRA_LOW_FREQ_UPDOWN, 20, 20000},
+        {EXTRA_LOOP_LENGTH_UPDOWN, 1, 1024},     {EXTRA_LOOP_OFFSET_UPDOWN, 0, 1024},
         {EXTRA_ASYMMETRY_UPDOWN, -10000, 10000}, {EXTRA_DELAY_UPDOWN, -1700, 1700},
     };
     for (const auto &r : ranges) {
@@ -276,8 +277,8 @@ TEST_F(ExtraDialog, RenameKeepsNineteenCharactersAndAnEmptyEditKeepsTheName) {
         EXPECT_EQ(v.shown_name, "Track 2");
         EXPECT_EQ(h.track[1].name, k.name);
         if (k.ok) {
-            EXPECT_EQ(h.calls, (std::vector<std::string>{std::string("set_strip_name ") + k.name, "refresh_names",
-                                                         "redraw"}));
+            EXPECT_EQ(h.calls,
+                      (std::vector<std::string>{std::string("set_strip_name ") + k.name, "refresh_names", "redraw"}));
             EXPECT_EQ(v.controls[EXTRA_STRIP_LIST].lines[1], k.name);
             EXPECT_EQ(v.controls[EXTRA_STRIP_LIST].selection, 1);
         } else {

@@ -6,8 +6,8 @@
 #include "console/binding_table.h"
 #include "engine/midi_control.h"
 #include "engine/song_state.h"
-#include "param_fixture.h"
 #include "engine/song_test_support.h"
+#include "param_fixture.h"
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +29,7 @@ int32_t generation_size(int32_t g) { return 1 + g % 97; }
 
 void fill_generation(BindingTable::Table &t, int32_t g) {
     t.count = generation_size(g);
-    for (int32_t i = 0; i < t.count; ++i)
-        t.entries[i] = MidiBinding{i, g, 2, g, i, 1 + (g + i) % 128};
+    for (int32_t i = 0; i < t.count; ++i) t.entries[i] = MidiBinding{i, g, 2, g, i, 1 + (g + i) % 128};
 }
 
 // Empty text when `t` is a whole table of one generation; what is wrong
@@ -38,7 +37,8 @@ void fill_generation(BindingTable::Table &t, int32_t g) {
 std::string check_whole(const BindingTable::Table &t) {
     if (t.count < 1) return "empty table";
     const int32_t g = t.entries[0].strip;
-    if (t.count != generation_size(g)) return "count " + std::to_string(t.count) + " in generation " + std::to_string(g);
+    if (t.count != generation_size(g))
+        return "count " + std::to_string(t.count) + " in generation " + std::to_string(g);
     for (int32_t i = 0; i < t.count; ++i) {
         const MidiBinding &b = t.entries[i];
         if (b.param != i || b.strip != g || b.host_track != g || b.host_param != i || b.controller != 1 + (g + i) % 128)

@@ -76,7 +76,8 @@ TEST(Deferred, AFullQueueSendsFurtherChangesAtOnce) {
     ParamConsole con;
     con.m().console.punch_in = true;
     con.host.parameter_changes.clear();
-    for (int i = 0; i < max_deferred; ++i) queue_parameter_change(con.m().console, con.m().host_port, track, 0, track_level, i);
+    for (int i = 0; i < max_deferred; ++i)
+        queue_parameter_change(con.m().console, con.m().host_port, track, 0, track_level, i);
     EXPECT_TRUE(con.host.parameter_changes.empty());
     queue_parameter_change(con.m().console, con.m().host_port, track, 0, track_level, 9999);
     EXPECT_TRUE(con.host.parameter_changes == (Changes{{track, 0, track_level, 9999}}));
@@ -94,7 +95,8 @@ TEST(Deferred, TheRingKeepsOrderOverManyLaps) {
     int next = 0;
     for (int round = 0; round < 300; ++round) {
         const int n = 1 + (round * 37) % max_deferred;
-        for (int i = 0; i < n; ++i) queue_parameter_change(con.m().console, con.m().host_port, track, 1, track_level, next++);
+        for (int i = 0; i < n; ++i)
+            queue_parameter_change(con.m().console, con.m().host_port, track, 1, track_level, next++);
         flush_deferred(con.m().console, con.m().host_port);
     }
     ASSERT_EQ(con.host.parameter_changes.size(), static_cast<size_t>(next));
@@ -104,7 +106,10 @@ TEST(Deferred, TheRingKeepsOrderOverManyLaps) {
 TEST(Deferred, AQueuedSoloIsDroppedWhenALaterModeChangeOfItsKindFollows) {
     const int g1_mode = global_index(1, group_mode), g4_mode = global_index(4, group_mode);
     const int g2_level = global_index(2, group_level);
-    struct Case { const char *what; Changes queued, sent; } cases[] = {
+    struct Case {
+        const char *what;
+        Changes queued, sent;
+    } cases[] = {
         {"solo then another track's mode",
          {{track, 1, track_mode, mode_solo}, {track, 2, track_mode, mode_normal}},
          {{track, 2, track_mode, mode_normal}}},
@@ -124,9 +129,14 @@ TEST(Deferred, AQueuedSoloIsDroppedWhenALaterModeChangeOfItsKindFollows) {
          {{global, 0, g1_mode, mode_solo}, {global, 0, g4_mode, mode_mute}},
          {{global, 0, g4_mode, mode_mute}}},
         {"other parameters always go, in order",
-         {{track, 1, track_level, 2}, {track, 1, track_mode, mode_solo}, {global, 0, g2_level, 2},
-          {track, 4, track_mode, mode_mute}, {track, 0, track_rec_mode, 2}},
-         {{track, 1, track_level, 2}, {global, 0, g2_level, 2}, {track, 4, track_mode, mode_mute},
+         {{track, 1, track_level, 2},
+          {track, 1, track_mode, mode_solo},
+          {global, 0, g2_level, 2},
+          {track, 4, track_mode, mode_mute},
+          {track, 0, track_rec_mode, 2}},
+         {{track, 1, track_level, 2},
+          {global, 0, g2_level, 2},
+          {track, 4, track_mode, mode_mute},
           {track, 0, track_rec_mode, 2}}},
         {"a solo as the newest entry goes",
          {{track, 2, track_mode, mode_normal}, {track, 1, track_mode, mode_solo}},

@@ -18,41 +18,77 @@ namespace {
 constexpr int T = global_parameter_count; // first track parameter
 
 TEST(DescribeValue, EveryKindOfParameter) {
-    struct Case { int parameter, value; const char *text; } cases[] = {
+    struct Case {
+        int parameter, value;
+        const char *text;
+    } cases[] = {
         // Master
-        {0, 0, "-inf dB"}, {0, 1, "-74.95 dB"}, {0, 10000, "0.00 dB"}, {0, 12500, "6.00 dB"}, {0, 15000, "24.00 dB"},
+        {0, 0, "-inf dB"},
+        {0, 1, "-74.95 dB"},
+        {0, 10000, "0.00 dB"},
+        {0, 12500, "6.00 dB"},
+        {0, 15000, "24.00 dB"},
         // Levels of groups and tracks
-        {1, 0, "-inf dB"}, {14, 15000, "6.02 dB"}, {27, 10000, "0.00 dB"}, {40, 5000, "-15.02 dB"},
-        {T + track_level, 1, "-74.95 dB"}, {T + track_level, 12500, "3.27 dB"}, {T + track_level, 15000, "6.02 dB"},
+        {1, 0, "-inf dB"},
+        {14, 15000, "6.02 dB"},
+        {27, 10000, "0.00 dB"},
+        {40, 5000, "-15.02 dB"},
+        {T + track_level, 1, "-74.95 dB"},
+        {T + track_level, 12500, "3.27 dB"},
+        {T + track_level, 15000, "6.02 dB"},
         // Aux sends
-        {2, 0, "-inf dB"}, {global_index(4, group_aux4), 24576, "0.00 dB"}, {T + track_aux1, 32768, "7.21 dB"},
-        {T + track_aux4, 24576, "0.00 dB"}, {T + track_aux2, 12288, "-15.02 dB"},
+        {2, 0, "-inf dB"},
+        {global_index(4, group_aux4), 24576, "0.00 dB"},
+        {T + track_aux1, 32768, "7.21 dB"},
+        {T + track_aux4, 24576, "0.00 dB"},
+        {T + track_aux2, 12288, "-15.02 dB"},
         // AuxMode
-        {global_index(1, group_aux_mode), 0, "Post"}, {T + track_aux_mode, 1, "Pre"},
+        {global_index(1, group_aux_mode), 0, "Post"},
+        {T + track_aux_mode, 1, "Pre"},
         // Pan
-        {global_index(1, group_pan), 64, ">C<"}, {T + track_pan, 0, "L64"}, {T + track_pan, 128, "R64"},
-        {T + track_pan, 60, "L4"}, {global_index(3, group_pan), 65, "R1"},
+        {global_index(1, group_pan), 64, ">C<"},
+        {T + track_pan, 0, "L64"},
+        {T + track_pan, 128, "R64"},
+        {T + track_pan, 60, "L4"},
+        {global_index(3, group_pan), 65, "R1"},
         // EQ steps and track Gain
-        {global_index(1, group_eq_low), 0, "-32.00 dB"}, {global_index(2, group_eq_mid), 64, "0.00 dB"},
-        {global_index(4, group_eq_high), 128, "32.00 dB"}, {T + track_eq_low, 65, "0.50 dB"},
-        {T + track_eq_mid, 63, "-0.50 dB"}, {T + track_eq_high, 100, "18.00 dB"}, {T + track_gain, 0, "-32.00 dB"},
+        {global_index(1, group_eq_low), 0, "-32.00 dB"},
+        {global_index(2, group_eq_mid), 64, "0.00 dB"},
+        {global_index(4, group_eq_high), 128, "32.00 dB"},
+        {T + track_eq_low, 65, "0.50 dB"},
+        {T + track_eq_mid, 63, "-0.50 dB"},
+        {T + track_eq_high, 100, "18.00 dB"},
+        {T + track_gain, 0, "-32.00 dB"},
         {T + track_gain, 128, "32.00 dB"},
         // EqMidFreq
-        {global_index(1, group_eq_mid_freq), 20, "20 Hz"}, {T + track_eq_mid_freq, 39, "20 Hz"},
-        {T + track_eq_mid_freq, 40, "40 Hz"}, {T + track_eq_mid_freq, 16000, "16000 Hz"},
+        {global_index(1, group_eq_mid_freq), 20, "20 Hz"},
+        {T + track_eq_mid_freq, 39, "20 Hz"},
+        {T + track_eq_mid_freq, 40, "40 Hz"},
+        {T + track_eq_mid_freq, 16000, "16000 Hz"},
         {global_index(2, group_eq_mid_freq), 0, "20 Hz"},
         // Mix
-        {global_index(1, group_mix), 0, "No"}, {global_index(2, group_mix), 1, "Mix"},
-        {global_index(3, group_mix), 2, "Thru"}, {global_index(4, group_mix), 7, "No"},
+        {global_index(1, group_mix), 0, "No"},
+        {global_index(2, group_mix), 1, "Mix"},
+        {global_index(3, group_mix), 2, "Thru"},
+        {global_index(4, group_mix), 7, "No"},
         // Mode
-        {global_index(1, group_mode), 0, "Normal"}, {global_index(4, group_mode), 2, "Solo"},
-        {T + track_mode, 1, "Mute"}, {T + track_mode, 3, "3"},
+        {global_index(1, group_mode), 0, "Normal"},
+        {global_index(4, group_mode), 2, "Solo"},
+        {T + track_mode, 1, "Mute"},
+        {T + track_mode, 3, "3"},
         // RecMode
-        {T + track_rec_mode, 0, "Off"}, {T + track_rec_mode, 1, "Record"}, {T + track_rec_mode, 2, "Play"},
-        {T + track_rec_mode, 3, "PlayMix"}, {T + track_rec_mode, 4, "4"},
+        {T + track_rec_mode, 0, "Off"},
+        {T + track_rec_mode, 1, "Record"},
+        {T + track_rec_mode, 2, "Play"},
+        {T + track_rec_mode, 3, "PlayMix"},
+        {T + track_rec_mode, 4, "4"},
         // Output
-        {T + track_output, 0, "StereoOut"}, {T + track_output, 1, "Group1"}, {T + track_output, 2, "Group2"},
-        {T + track_output, 3, "Group3"}, {T + track_output, 4, "Group4"}, {T + track_output, 5, "5"},
+        {T + track_output, 0, "StereoOut"},
+        {T + track_output, 1, "Group1"},
+        {T + track_output, 2, "Group2"},
+        {T + track_output, 3, "Group3"},
+        {T + track_output, 4, "Group4"},
+        {T + track_output, 5, "5"},
     };
     char buffer[value_text_bytes];
     for (const Case &c : cases) {

@@ -64,8 +64,8 @@ TEST_F(DesignFixture, ShelvesMatchTheirPrototypes) {
         double gain;
         int freq;
         int fs;
-    } cases[] = {{4.0, 142, 44100}, {0.1, 142, 44100}, {2.0, 400, 48000}, {0.5, 5500, 44100}, {8.0, 5500, 96000},
-                 {0.05, 12000, 44100}};
+    } cases[] = {{4.0, 142, 44100},  {0.1, 142, 44100},  {2.0, 400, 48000},
+                 {0.5, 5500, 44100}, {8.0, 5500, 96000}, {0.05, 12000, 44100}};
     for (const Case &c : cases) {
         use_rate(c.fs);
         strip->eq_low_gain.current = c.gain;
@@ -93,8 +93,11 @@ TEST_F(DesignFixture, MidPeakMatchesItsPrototypeAndPeaksAtTheGain) {
         double f0;
         int width; // tenths of an octave
         int fs;
-    } cases[] = {{4.0, 2400.0, 40, 44100}, {0.25, 800.0, 10, 44100}, {2.0, 150.0, 80, 48000},
-                 {0.5, 9000.0, 5, 44100}, {3.0, 12000.0, 20, 96000}};
+    } cases[] = {{4.0, 2400.0, 40, 44100},
+                 {0.25, 800.0, 10, 44100},
+                 {2.0, 150.0, 80, 48000},
+                 {0.5, 9000.0, 5, 44100},
+                 {3.0, 12000.0, 20, 96000}};
     for (const Case &c : cases) {
         use_rate(c.fs);
         strip->eq_mid_gain.current = c.gain;

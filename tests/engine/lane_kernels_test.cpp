@@ -66,8 +66,8 @@ void check_kernel(const lanes::Kernels &k, int pattern, int frames, int lanes) {
     }
     k.eq_and_fader(*job);
     for (int j = 0; j < lanes; ++j) {
-        const std::string lane = "pattern " + std::to_string(pattern) + " frames " + std::to_string(frames) +
-                                 " lane " + std::to_string(j);
+        const std::string lane =
+            "pattern " + std::to_string(pattern) + " frames " + std::to_string(frames) + " lane " + std::to_string(j);
         std::vector<float> expected = in[j];
         if (job->gain_lanes & (1u << j)) {
             const GainPlan gain{false, job->gain[0][j], job->gain[1][j], 0.0f, 0.0f, 0.0f};

@@ -59,8 +59,7 @@ void no_values(ConsoleState &c) {
         write_packed_value(c.global_block, global_value_offset(p), *global_parameter_spec(p),
                            global_parameter_spec(p)->no_value);
     for (int t = 0; t < max_tracks; ++t)
-        for (int j = 0; j < track_parameter_count; ++j)
-            write_track_value(c, t, j, track_parameter_spec(j)->no_value);
+        for (int j = 0; j < track_parameter_count; ++j) write_track_value(c, t, j, track_parameter_spec(j)->no_value);
 }
 
 TEST(MidiConcurrency, MidiWhileTheAudioThreadMixesAndEchoesBoundControls) {

@@ -25,7 +25,11 @@ void send(ParamConsole &con, int controller, int channel, int value) {
 }
 
 TEST(MidiControl, ControllerValuesBecomeHostValues) {
-    struct Case { const char *what; MidiBinding binding; int value, host_value; } cases[] = {
+    struct Case {
+        const char *what;
+        MidiBinding binding;
+        int value, host_value;
+    } cases[] = {
         {"Level 127", track_binding(2, track_level), 127, 15000},
         {"Level 64", track_binding(2, track_level), 64, 7559},
         {"Level 0", track_binding(2, track_level), 0, 0},
@@ -67,8 +71,8 @@ TEST(MidiControl, OnlyTheConsolesChannelAndBoundControllersAct) {
     con.host.parameter_changes.clear();
     send(con, 10, 0, 127);
     send(con, 10, 15, 127);
-    send(con, 11, 3, 127);  // not bound
-    send(con, -1, 3, 127);  // not a controller
+    send(con, 11, 3, 127); // not bound
+    send(con, -1, 3, 127); // not a controller
     send(con, 500, 3, 127);
     EXPECT_TRUE(con.host.parameter_changes.empty());
     send(con, 10, 3, 127);

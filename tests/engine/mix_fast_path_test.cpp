@@ -234,8 +234,7 @@ TEST_P(MixFastPath, EveryPathOfTheMixKeepsEveryBit) {
             fast.fill_inputs(frames);
             // Negative zeros: a skipped section must pass them unchanged.
             for (int t = 0; t < reference.machine->console.track_count; t += 3)
-                for (int v = t % 5; v < 2 * frames; v += 7)
-                    reference.pointers[t][v] = fast.pointers[t][v] = -0.0f;
+                for (int v = t % 5; v < 2 * frames; v += 7) reference.pointers[t][v] = fast.pointers[t][v] = -0.0f;
             // Some tracks get no input in this block.
             float *in_ref[max_tracks], *in_fast[max_tracks];
             for (int t = 0; t < max_tracks; ++t) {

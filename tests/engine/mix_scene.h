@@ -101,7 +101,8 @@ public:
             m.console.tracks[t].level.set_target(0.55 + 0.4 * std::sin(phase));
             m.console.tracks[t].pan.set_target(0.5 + 0.45 * std::cos(1.3 * phase));
         }
-        for (int g = 0; g < group_count; ++g) m.console.groups[g].level.set_target(0.7 + 0.2 * std::sin(0.5 * ticks_ + g));
+        for (int g = 0; g < group_count; ++g)
+            m.console.groups[g].level.set_target(0.7 + 0.2 * std::sin(0.5 * ticks_ + g));
     }
 
     // Copies every track's next `frames` frames of its signal into its

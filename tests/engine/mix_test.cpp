@@ -366,7 +366,7 @@ protected:
         c.host.add_machine("Synth");
         c.machine->extension.add_input("Synth", true); // feeds track 0
         c.set(1, 0, global_master, 10000);
-        const int unity[][2] = {{track_level, 10000}, {track_eq_low, 64},       {track_eq_mid, 64},
+        const int unity[][2] = {{track_level, 10000}, {track_eq_low, 64},        {track_eq_mid, 64},
                                 {track_eq_high, 64},  {track_eq_mid_freq, 2400}, {track_gain, 64},
                                 {track_distortion, 0}};
         for (const auto &v : unity) c.set(2, 0, v[0], v[1]);

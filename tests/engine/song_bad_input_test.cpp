@@ -167,17 +167,17 @@ TEST(SongBadInput, BindingsThatNameNoParameterAreDropped) {
     const MidiBinding good_master{0, -1, 1, 0, 0, 8};
     const MidiBinding good_track{track_mode, 63, 2, 63, track_mode, 128};
     const MidiBinding bad[] = {
-        {0, 64, 2, 64, 0, 5},                         // track 64
+        {0, 64, 2, 64, 0, 5},                                       // track 64
         {track_parameter_count, 2, 2, 2, track_parameter_count, 5}, // no 18th track parameter
-        {0, 2, 2, 3, 0, 5},                            // host track is not the strip
-        {3, 2, 2, 2, 4, 5},                            // host parameter is not the parameter
-        {13, 1, 1, 0, global_index(2, 12) + 1, 5},     // no 14th group parameter
-        {5, 1, 1, 0, global_index(2, 6), 5},           // group host parameter mismatch
-        {0, 4, 1, 0, global_index(5, 0), 5},           // group 5
-        {1, -1, 1, 0, 1, 5},                           // the master has one parameter
-        {0, -2, 1, 0, 0, 5},                           // strip -2
-        {0, 1, 3, 1, 0, 5},                            // host group 3
-        {0, 1, 2, 1, 0, 129},                          // controller 128 does not exist
+        {0, 2, 2, 3, 0, 5},                                         // host track is not the strip
+        {3, 2, 2, 2, 4, 5},                                         // host parameter is not the parameter
+        {13, 1, 1, 0, global_index(2, 12) + 1, 5},                  // no 14th group parameter
+        {5, 1, 1, 0, global_index(2, 6), 5},                        // group host parameter mismatch
+        {0, 4, 1, 0, global_index(5, 0), 5},                        // group 5
+        {1, -1, 1, 0, 1, 5},                                        // the master has one parameter
+        {0, -2, 1, 0, 0, 5},                                        // strip -2
+        {0, 1, 3, 1, 0, 5},                                         // host group 3
+        {0, 1, 2, 1, 0, 129},                                       // controller 128 does not exist
         {0, 1, 2, 1, 0, -1},
     };
     std::vector<MidiBinding> records{good_master};

@@ -62,16 +62,17 @@ public:
         if (aux_bus().real) {
             void *library = platform::library_load((host_folder() + "auxbus.dll").c_str());
             AuxRecorder &r = aux_recorder();
-            r.calls = reinterpret_cast<AuxBusStandInCallsFunction>(platform::library_symbol(library, "AB_StandInCalls"));
-            r.reset = reinterpret_cast<AuxBusStandInResetFunction>(platform::library_symbol(library, "AB_StandInReset"));
+            r.calls =
+                reinterpret_cast<AuxBusStandInCallsFunction>(platform::library_symbol(library, "AB_StandInCalls"));
+            r.reset =
+                reinterpret_cast<AuxBusStandInResetFunction>(platform::library_symbol(library, "AB_StandInReset"));
             r.drop = reinterpret_cast<AuxBusStandInDropFunction>(platform::library_symbol(library, "AB_StandInDrop"));
         }
         platform::stand_in::reset();
     }
 };
 
-const ::testing::Environment *const aux_environment =
-    ::testing::AddGlobalTestEnvironment(new AuxRecorderEnvironment);
+const ::testing::Environment *const aux_environment = ::testing::AddGlobalTestEnvironment(new AuxRecorderEnvironment);
 
 // ---- helpers ----------------------------------------------------------------
 
@@ -104,9 +105,9 @@ void fill_distinct_settings(MixerMachine &m) {
     m.console.loop_offset = 17;
     m.console.midi_channel = 15;
     const MidiBinding bindings[] = {
-        {0, -1, 1, 0, 0, 8},                            // master level, controller 7
-        {12, 2, 1, 0, global_index(3, 12), 65},          // group 3 Mode
-        {0, 63, 2, 63, 0, 128},                          // track 63 Level
+        {0, -1, 1, 0, 0, 8},                                // master level, controller 7
+        {12, 2, 1, 0, global_index(3, 12), 65},             // group 3 Mode
+        {0, 63, 2, 63, 0, 128},                             // track 63 Level
         {track_eq_mid_freq, 4, 2, 4, track_eq_mid_freq, 1}, // track 4 EqMidFreq, controller 0
     };
     load_bindings(m.console, bindings, 4);
@@ -130,9 +131,9 @@ TEST(SongState, SavedLayoutIsFieldByFieldLittleEndian) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(test::get_i32(d, off::aux_ids + 4 * i), -1);
     const size_t t5 = off::track(5);
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(&d[t5])), "Trk 5");
-    EXPECT_EQ(test::get_i32(d, t5 + 20), 1600); // high_freq
-    EXPECT_EQ(test::get_i32(d, t5 + 24), 6);    // mid_width
-    EXPECT_EQ(test::get_i32(d, t5 + 28), 55);   // low_freq
+    EXPECT_EQ(test::get_i32(d, t5 + 20), 1600);  // high_freq
+    EXPECT_EQ(test::get_i32(d, t5 + 24), 6);     // mid_width
+    EXPECT_EQ(test::get_i32(d, t5 + 28), 55);    // low_freq
     EXPECT_EQ(test::get_i32(d, t5 + 32), -5050); // latency_adjust
     EXPECT_EQ(test::get_i32(d, t5 + 36), 1);     // latency_in_ms
     float asymmetry;
@@ -151,7 +152,7 @@ TEST(SongState, SavedLayoutIsFieldByFieldLittleEndian) {
     EXPECT_EQ(test::get_i32(d, off::loop_offset), 17);
     EXPECT_EQ(test::get_i32(d, off::binding_count), 4);
     EXPECT_EQ(test::get_i32(d, off::after_count), 15); // MIDI channel
-    const size_t b1 = off::after_count + 4 + 24;        // second binding
+    const size_t b1 = off::after_count + 4 + 24;       // second binding
     const int32_t expected[6] = {12, 2, 1, 0, global_index(3, 12), 65};
     for (int k = 0; k < 6; ++k) EXPECT_EQ(test::get_i32(d, b1 + 4 * k), expected[k]) << "field " << k;
     EXPECT_EQ(0, std::memcmp(&d[d.size() - 16], c.machine->console.instance_id, 16));
@@ -205,8 +206,8 @@ TEST(SongState, SaveThenLoadReproducesEverySetting) {
     EXPECT_EQ(m.console.midi_channel.load(), 15);
     ASSERT_EQ(m.console.bindings.published().count, 4);
     for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(same_binding(m.console.bindings.published().entries[i],
-                                 a.machine->console.bindings.published().entries[i]))
+        EXPECT_TRUE(
+            same_binding(m.console.bindings.published().entries[i], a.machine->console.bindings.published().entries[i]))
             << i;
     EXPECT_EQ(0, std::memcmp(m.console.instance_id, a.machine->console.instance_id, 16));
     EXPECT_TRUE(m.console.wave_dir_set.load());
@@ -304,7 +305,8 @@ TEST_P(SavedWaveDirectory, IsTestedForExistence) {
     std::vector<uint8_t> song = a.save();
 
     std::string chosen = scratch.path();
-    if (*k.answer) platform::stand_in::push_answer("open", k.answer == std::string("cancel") ? "cancel" : chosen + "\\anything");
+    if (*k.answer)
+        platform::stand_in::push_answer("open", k.answer == std::string("cancel") ? "cancel" : chosen + "\\anything");
     Console b(2, &song);
     std::vector<platform::stand_in::UiRecord> shown = platform::stand_in::ui_records();
     if (k.asked) {

@@ -71,9 +71,9 @@ TEST_F(StripFixture, PanChangeIsInterpolatedAcrossTheBlock) {
     update_strip(*strip, 256);
     std::vector<float> block(512, 1000.0f);
     eq_and_fader(*strip, block.data(), 256);
-    EXPECT_EQ(block[0], 1000.0f);             // centre at the first frame
-    EXPECT_GT(block[2 * 128], block[0]);      // left rising
-    EXPECT_LT(block[2 * 128 + 1], block[1]);  // right falling
+    EXPECT_EQ(block[0], 1000.0f);                             // centre at the first frame
+    EXPECT_GT(block[2 * 128], block[0]);                      // left rising
+    EXPECT_LT(block[2 * 128 + 1], block[1]);                  // right falling
     EXPECT_NEAR(block[2 * 255], 1000.0f * 1.41421354f, 6.0f); // one step short of the end
     EXPECT_NEAR(block[2 * 255 + 1], 0.0f, 6.0f);
 }
@@ -125,7 +125,7 @@ TEST_F(StripFixture, LargestDistortionMapsFullScaleAsTheCurveSays) {
     EXPECT_NEAR(block[0], 24178.0f, 0.001f * 24178.0f);
     EXPECT_NEAR(block[1], -27169.0f, 0.001f * 27169.0f);
     EXPECT_LT(block[1], -27150.0f); // the negative half-wave clips later
-    EXPECT_EQ(block[2], 0.0f); // silence stays silence
+    EXPECT_EQ(block[2], 0.0f);      // silence stays silence
     // Small signals keep about the input gain, b / (k (1 + d^2)).
     float small[2] = {10.0f, -10.0f};
     gain_stage(*strip, small, 1);

@@ -42,7 +42,11 @@ ParamRamp &ramp_of(MixerMachine &m, ChannelStrip &s, Ramp r) {
 TEST(Tick, LandmarkValuesReachTheirStripFieldsExactly) {
     // group: host group; strip: track number, or group 1-4 for global group
     // parameters (0 for the master).
-    struct Case { int group, strip, parameter, value; Ramp ramp; double expected; } cases[] = {
+    struct Case {
+        int group, strip, parameter, value;
+        Ramp ramp;
+        double expected;
+    } cases[] = {
         {track, 3, track_level, 10000, Ramp::level, 1.0},
         {track, 3, track_level, 0, Ramp::level, 0.0},
         {track, 1, track_aux3, 24576, Ramp::aux3, 1.0},
@@ -89,9 +93,9 @@ TEST(Tick, FaderDecibelsAtHalfAndAboveUnity) {
 
 TEST(Tick, ValuesOutsideTheTableAreLimitedOrIgnored) {
     ParamConsole con;
-    con.set(track, 0, track_level, 20000);    // above 15000: clamped
-    con.set(track, 0, track_pan, 200);        // above 128: clamped
-    con.set(track, 0, track_eq_mid_freq, 5);  // below 20 Hz: clamped
+    con.set(track, 0, track_level, 20000);   // above 15000: clamped
+    con.set(track, 0, track_pan, 200);       // above 128: clamped
+    con.set(track, 0, track_eq_mid_freq, 5); // below 20 Hz: clamped
     con.set(track, 0, track_output, 2);
     con.set(track, 1, track_aux_mode, 1);
     con.tick();
@@ -236,7 +240,12 @@ TEST(Tick, GroupSoloStateFollowsTheSoloedGroups) {
 }
 
 TEST(Tick, MuteFadesOutAndUnmuteFadesIn) {
-    struct Case { int from, to; bool fade; double level, step; int frames; } cases[] = {
+    struct Case {
+        int from, to;
+        bool fade;
+        double level, step;
+        int frames;
+    } cases[] = {
         {mode_normal, mode_mute, true, 1.0, -1.0 / 250, 250},
         {mode_solo, mode_mute, true, 1.0, -1.0 / 250, 250},
         {mode_mute, mode_mute, true, 1.0, -1.0 / 250, 250},
@@ -250,8 +259,10 @@ TEST(Tick, MuteFadesOutAndUnmuteFadesIn) {
         for (bool group_strip : {false, true}) {
             ParamConsole con;
             auto enter = [&](int v) {
-                if (group_strip) con.set(global, 0, global_index(2, group_mode), v);
-                else con.set(track, 4, track_mode, v);
+                if (group_strip)
+                    con.set(global, 0, global_index(2, group_mode), v);
+                else
+                    con.set(track, 4, track_mode, v);
                 con.tick();
             };
             ChannelStrip &s = group_strip ? con.group(2) : con.strip(4);

@@ -14,7 +14,9 @@ using test::ParamConsole;
 
 constexpr int spt = 1000;
 
-struct Seen { int32_t frames, running; };
+struct Seen {
+    int32_t frames, running;
+};
 
 // Ticks once per entry of `positions` with the transport playing or not.
 std::vector<Seen> run(ParamConsole &con, const std::vector<std::pair<int, bool>> &steps) {
@@ -48,8 +50,7 @@ TEST(Transport, TimingOfTheTickIsPublished) {
 
 TEST(Transport, HostPositionGivesTheFrameOfTheTick) {
     ParamConsole con(8, spt);
-    expect_seen(run(con, {{0, false}, {1, true}, {2, true}, {3, true}}),
-                {{-spt, 0}, {0, 1}, {spt, 1}, {2 * spt, 1}});
+    expect_seen(run(con, {{0, false}, {1, true}, {2, true}, {3, true}}), {{-spt, 0}, {0, 1}, {spt, 1}, {2 * spt, 1}});
     EXPECT_EQ(con.m().console.last_tick, 2);
     EXPECT_EQ(con.m().console.was_playing, 1);
 }
@@ -75,8 +76,14 @@ TEST(Transport, WithoutAPositionQueryTheMachineCountsItsOwnTicks) {
         con.host.version = probe_null ? 2 : 1;
         SCOPED_TRACE(probe_null ? "probe null" : "version 1");
         // The host's position (500) is never used.
-        expect_seen(run(con, {{500, false}, {500, true}, {500, true}, {500, true}, {500, false}, {500, false},
-                              {500, true}, {500, true}}),
+        expect_seen(run(con, {{500, false},
+                              {500, true},
+                              {500, true},
+                              {500, true},
+                              {500, false},
+                              {500, false},
+                              {500, true},
+                              {500, true}}),
                     {{-spt, 0}, {0, 1}, {spt, 1}, {2 * spt, 1}, {3 * spt, 1}, {2 * spt, 0}, {0, 1}, {spt, 1}});
         EXPECT_EQ(con.m().console.own_tick_count, 2);
         if (probe_null) {

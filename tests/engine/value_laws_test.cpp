@@ -10,11 +10,14 @@ namespace corvane {
 namespace {
 
 TEST(ValueLaws, UnityAndZeroPointsAreExact) {
-    struct Case { const char *what; double got, expected; } cases[] = {
-        {"Level 10000", level_gain(10000), 1.0},   {"Master 10000", master_gain(10000), 1.0},
-        {"Aux 24576", aux_gain(24576), 1.0},       {"Pan 64", pan_position(64), 0.5},
-        {"EQ/Gain 64", eq_step_gain(64), 1.0},     {"Level 0", level_gain(0), 0.0},
-        {"Master 0", master_gain(0), 0.0},         {"Aux 0", aux_gain(0), 0.0},
+    struct Case {
+        const char *what;
+        double got, expected;
+    } cases[] = {
+        {"Level 10000", level_gain(10000), 1.0},     {"Master 10000", master_gain(10000), 1.0},
+        {"Aux 24576", aux_gain(24576), 1.0},         {"Pan 64", pan_position(64), 0.5},
+        {"EQ/Gain 64", eq_step_gain(64), 1.0},       {"Level 0", level_gain(0), 0.0},
+        {"Master 0", master_gain(0), 0.0},           {"Aux 0", aux_gain(0), 0.0},
         {"Distortion 0", distortion_amount(0), 0.0}, {"Pan 0", pan_position(0), 0.0},
         {"Pan 128", pan_position(128), 1.0},
     };
@@ -22,13 +25,21 @@ TEST(ValueLaws, UnityAndZeroPointsAreExact) {
 }
 
 TEST(ValueLaws, DecibelPoints) {
-    struct Case { const char *what; double gain, db; } cases[] = {
-        {"Level 5000", level_gain(5000), -15.0198},   {"Level 12500", level_gain(12500), 3.2698},
-        {"Level 15000", level_gain(15000), 6.0206},   {"Level 1", level_gain(1), -74.9523},
-        {"Master 1", master_gain(1), -74.9523},       {"Master 15000", master_gain(15000), 24.0},
-        {"Master 12500", master_gain(12500), 6.0},    {"Aux 32768", aux_gain(32768), 7.2111},
+    struct Case {
+        const char *what;
+        double gain, db;
+    } cases[] = {
+        {"Level 5000", level_gain(5000), -15.0198},
+        {"Level 12500", level_gain(12500), 3.2698},
+        {"Level 15000", level_gain(15000), 6.0206},
+        {"Level 1", level_gain(1), -74.9523},
+        {"Master 1", master_gain(1), -74.9523},
+        {"Master 15000", master_gain(15000), 24.0},
+        {"Master 12500", master_gain(12500), 6.0},
+        {"Aux 32768", aux_gain(32768), 7.2111},
         {"Aux 12288", aux_gain(12288), 80 * std::pow(0.5, 0.3) - 80},
-        {"EQ 0", eq_step_gain(0), -32.0},             {"EQ 128", eq_step_gain(128), 32.0},
+        {"EQ 0", eq_step_gain(0), -32.0},
+        {"EQ 128", eq_step_gain(128), 32.0},
         {"EQ 65", eq_step_gain(65), 0.5},
     };
     for (const Case &c : cases) EXPECT_NEAR(gain_to_db(c.gain), c.db, 1e-4) << c.what;

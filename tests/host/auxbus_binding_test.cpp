@@ -28,8 +28,8 @@ protected:
         ASSERT_NE(library, nullptr);
         calls = reinterpret_cast<AuxBusStandInCallsFunction>(platform::library_symbol(library, "AB_StandInCalls"));
         reset = reinterpret_cast<AuxBusStandInResetFunction>(platform::library_symbol(library, "AB_StandInReset"));
-        set_pick = reinterpret_cast<AuxBusStandInSetPickFunction>(
-            platform::library_symbol(library, "AB_StandInSetPick"));
+        set_pick =
+            reinterpret_cast<AuxBusStandInSetPickFunction>(platform::library_symbol(library, "AB_StandInSetPick"));
         drop = reinterpret_cast<AuxBusStandInDropFunction>(platform::library_symbol(library, "AB_StandInDrop"));
         ASSERT_TRUE(calls && reset && set_pick && drop);
     }

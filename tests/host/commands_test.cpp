@@ -118,7 +118,7 @@ const char *const imported = "Skin imported. Please reload song to activate it."
 const char *const not_imported = "Could not import skin: Cannot overwrite \"corvane.gfx\"";
 
 // What a case starts from, answers and sees.
-enum class Installed { nothing, skin, directory };            // at Gear\Effects\corvane.gfx
+enum class Installed { nothing, skin, directory };             // at Gear\Effects\corvane.gfx
 enum class Choice { new_skin, installed_in_capitals, cancel }; // the open-file dialog's answer
 enum class Shown { warning, dialog, refusal, imported, not_imported };
 enum class Left { nothing, old_skin, new_skin, directory }; // the installed path afterwards
@@ -133,16 +133,32 @@ struct ImportCase {
 };
 
 const ImportCase import_cases[] = {
-    {"ANewSkinIsCopiedWithoutWarning", Installed::nothing, true, Choice::new_skin, {Shown::dialog, Shown::imported},
+    {"ANewSkinIsCopiedWithoutWarning",
+     Installed::nothing,
+     true,
+     Choice::new_skin,
+     {Shown::dialog, Shown::imported},
      Left::new_skin},
-    {"AnInstalledSkinIsOverwrittenAfterTheWarning", Installed::skin, true, Choice::new_skin,
-     {Shown::warning, Shown::dialog, Shown::imported}, Left::new_skin},
+    {"AnInstalledSkinIsOverwrittenAfterTheWarning",
+     Installed::skin,
+     true,
+     Choice::new_skin,
+     {Shown::warning, Shown::dialog, Shown::imported},
+     Left::new_skin},
     {"ADirectoryInTheWayIsRefused", Installed::directory, true, Choice::new_skin, {Shown::refusal}, Left::directory},
     // The warning and the dialog, nothing after.
-    {"ChoosingTheInstalledFileInAnyCaseDoesNothing", Installed::skin, true, Choice::installed_in_capitals,
-     {Shown::warning, Shown::dialog}, Left::old_skin},
+    {"ChoosingTheInstalledFileInAnyCaseDoesNothing",
+     Installed::skin,
+     true,
+     Choice::installed_in_capitals,
+     {Shown::warning, Shown::dialog},
+     Left::old_skin},
     {"CancellingStopsWithoutMessage", Installed::nothing, true, Choice::cancel, {Shown::dialog}, Left::nothing},
-    {"WithoutHostFolderTheCopyFails", Installed::nothing, false, Choice::new_skin, {Shown::dialog, Shown::not_imported},
+    {"WithoutHostFolderTheCopyFails",
+     Installed::nothing,
+     false,
+     Choice::new_skin,
+     {Shown::dialog, Shown::not_imported},
      Left::nothing},
 };
 

@@ -21,12 +21,18 @@ constexpr int W = 3, B = 2, S = 1;
 
 // The group template, checked for each of the four prefixes.
 const Expected group_rows[] = {
-    {W, "Level", nullptr, 0, 15000, 65535, 2, 10000}, {W, "Aux1", nullptr, 0, 32768, 65535, 2, 0},
-    {W, "Aux2", nullptr, 0, 32768, 65535, 2, 0},      {W, "Aux3", nullptr, 0, 32768, 65535, 2, 0},
-    {W, "Aux4", nullptr, 0, 32768, 65535, 2, 0},      {B, "AuxMode", nullptr, 0, 1, 255, 2, 0},
-    {B, "Pan", nullptr, 0, 128, 255, 2, 64},          {B, "EqLo", nullptr, 0, 128, 255, 2, 64},
-    {B, "EqMid", nullptr, 0, 128, 255, 2, 64},        {W, "EqMidFreq", nullptr, 20, 16000, 65535, 2, 2400},
-    {B, "EqHi", nullptr, 0, 128, 255, 2, 64},         {S, "Mix", nullptr, 0, 2, 255, 2, 1},
+    {W, "Level", nullptr, 0, 15000, 65535, 2, 10000},
+    {W, "Aux1", nullptr, 0, 32768, 65535, 2, 0},
+    {W, "Aux2", nullptr, 0, 32768, 65535, 2, 0},
+    {W, "Aux3", nullptr, 0, 32768, 65535, 2, 0},
+    {W, "Aux4", nullptr, 0, 32768, 65535, 2, 0},
+    {B, "AuxMode", nullptr, 0, 1, 255, 2, 0},
+    {B, "Pan", nullptr, 0, 128, 255, 2, 64},
+    {B, "EqLo", nullptr, 0, 128, 255, 2, 64},
+    {B, "EqMid", nullptr, 0, 128, 255, 2, 64},
+    {W, "EqMidFreq", nullptr, 20, 16000, 65535, 2, 2400},
+    {B, "EqHi", nullptr, 0, 128, 255, 2, 64},
+    {S, "Mix", nullptr, 0, 2, 255, 2, 1},
     {B, "Mode", nullptr, 0, 2, 255, 2, 0},
 };
 

@@ -153,8 +153,8 @@ TEST_F(DialogLinkTest, ClearmidiRemovesTheStripsFirstBindingFromTheTableAndItsMa
     ASSERT_EQ(write_settings_file(path.c_str(), "(setup type=single (clearmidi))"), ExportResult::written);
     platform::stand_in::push_answer("open", path);
     ASSERT_EQ(import_settings(l, 0, false), ImportResult::applied);
-    EXPECT_EQ(table_of(*c.machine), (std::set<std::tuple<int, int, int, int, int, int>>{{0, 0, 2, 0, 0, 31},
-                                                                                        {0, 1, 2, 1, 0, 30}}));
+    EXPECT_EQ(table_of(*c.machine),
+              (std::set<std::tuple<int, int, int, int, int, int>>{{0, 0, 2, 0, 0, 31}, {0, 1, 2, 1, 0, 30}}));
     const MixerWindow &w = *c.machine->window;
     EXPECT_EQ(w.tracks[0].controller[6].load(), 0);
     EXPECT_EQ(w.tracks[0].controller[0].load(), 31);

@@ -1,7 +1,7 @@
 // A new console's defaults, and its life from creation to destruction.
 #include "host/mixer_machine.h"
-#include "platform/posix/stand_ins.h"
 #include "platform/platform.h"
+#include "platform/posix/stand_ins.h"
 
 #include <gtest/gtest.h>
 

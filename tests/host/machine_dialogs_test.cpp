@@ -34,9 +34,9 @@ protected:
     void SetUp() override {
         platform::stand_in::reset();
         if (current_skin()) free_skin();
-        root_ = std::filesystem::temp_directory_path() /
-                ("corvane-machine-dialogs-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ =
+            std::filesystem::temp_directory_path() / ("corvane-machine-dialogs-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "Gear" / "Effects");
         std::filesystem::copy_file(CORVANE_SKIN_ARCHIVE, root_ / "Gear" / "Effects" / "corvane.gfx");

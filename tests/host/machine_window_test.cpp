@@ -29,17 +29,16 @@ class MachineWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::stand_in::reset();
-        if (current_skin())
-            free_skin(); // as at library unload: every test loads its own
-        root_ = std::filesystem::temp_directory_path() /
-                ("corvane-machine-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        if (current_skin()) free_skin(); // as at library unload: every test loads its own
+        root_ =
+            std::filesystem::temp_directory_path() /
+            ("corvane-machine-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "Gear" / "Effects");
         platform::registry_write_text(host_settings_key, "BuzzPath", root_.string().c_str());
     }
     void TearDown() override {
-        if (current_skin())
-            free_skin();
+        if (current_skin()) free_skin();
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }
@@ -130,8 +129,7 @@ TEST_F(MachineWindow, TheMixFeedsTheMetersWhileTheWindowIsOpen) {
     w.manual_refresh = true; // no refresh thread takes the levels meanwhile
     c.machine->command(10);
     EXPECT_TRUE(w.measuring());
-    for (MeterChannel *m : {&w.master.meters[0], &w.master.meters[1], &w.tracks[0].meters[0]})
-        m->fresh.store(0);
+    for (MeterChannel *m : {&w.master.meters[0], &w.master.meters[1], &w.tracks[0].meters[0]}) m->fresh.store(0);
     c.work(out, 256);
     // Silence still delivers its level 0 to every meter.
     EXPECT_EQ(w.master.meters[0].fresh.load(), 1);

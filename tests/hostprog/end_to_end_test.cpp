@@ -7,15 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
-#include <csignal>
-#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -82,8 +82,8 @@ protected:
 
 TEST_F(HostProgram, DrivesTheMachineThroughItsLifecycle) {
     HostRun r = run_host("run " + machine() + " --tracks 8 --ticks 24 --block 100 --save " + path("song.bin") +
-                     " --input drums:gen:pulse:track=2 --input pad:gen:pad:stereo:track=5 --param 3:2.Level=8000"
-                     " --command 1@4 --midi 6:0:7:100");
+                         " --input drums:gen:pulse:track=2 --input pad:gen:pad:stereo:track=5 --param 3:2.Level=8000"
+                         " --command 1@4 --midi 6:0:7:100");
     ASSERT_EQ(r.exit_code, 0) << r.output;
     EXPECT_TRUE(contains(r.output, "8 tracks, 44100 Hz, 126 bpm, 4 ticks per beat, 5250 samples per tick"));
     EXPECT_TRUE(contains(r.output, "extended interface registered")) << r.output;
@@ -119,8 +119,9 @@ TEST_F(HostProgram, SongDataSurvivesSaveAndLoad) {
 }
 
 TEST_F(HostProgram, ValuesEnteredByTheMachineArriveAtTheNextTick) {
-    HostRun r = run_host("run " + probe() + " --tracks 3 --ticks 4 --param 0:Volume=700 --param 0:2.Ev=1"
-                     " --param 2:0.Level=42");
+    HostRun r = run_host("run " + probe() +
+                         " --tracks 3 --ticks 4 --param 0:Volume=700 --param 0:2.Ev=1"
+                         " --param 2:0.Level=42");
     ASSERT_EQ(r.exit_code, 0) << r.output;
     // The first tick carries every state parameter (defaults, Volume as
     // given) and the event entered for it; the probe's Switch is an event.
@@ -131,7 +132,8 @@ TEST_F(HostProgram, ValuesEnteredByTheMachineArriveAtTheNextTick) {
     EXPECT_TRUE(contains(r.output, "tick 1: machine entered 1.Level = 1234 (group 2, track 1, parameter 0)"));
     EXPECT_TRUE(contains(r.output, "tick 1: machine entered Volume = 777"));
     // Entered during tick 1, delivered with tick 2's row, then gone.
-    EXPECT_TRUE(contains(r.output, "probe: tick 2 rate 44100 spt 5250 position 2 playing 1 row: Volume=777 0.Level=42 1.Level=1234"))
+    EXPECT_TRUE(contains(
+        r.output, "probe: tick 2 rate 44100 spt 5250 position 2 playing 1 row: Volume=777 0.Level=42 1.Level=1234"))
         << r.output;
     EXPECT_TRUE(contains(r.output, "probe: tick 3 rate 44100 spt 5250 position 3 playing 1 row: (none)"));
     EXPECT_TRUE(contains(r.output, "2 parameter changes entered by the machine"));
@@ -153,12 +155,13 @@ TEST_F(HostProgram, RecordsTakesIntoTheWaveDirectoryWithTheTransport) {
     std::vector<uint8_t> take = file_bytes(dir / "takes" / "track1.wav");
     ASSERT_GE(take.size(), 44u) << r.output;
     auto le32 = [&](size_t o) {
-        return static_cast<int32_t>(take[o] | take[o + 1] << 8 | take[o + 2] << 16 | static_cast<uint32_t>(take[o + 3]) << 24);
+        return static_cast<int32_t>(take[o] | take[o + 1] << 8 | take[o + 2] << 16 |
+                                    static_cast<uint32_t>(take[o + 3]) << 24);
     };
     // Ticks 4-15, the one tick after a stop that still counts as running
     // (16), and 20-29.
     const int32_t frames_per_tick = 5250, running_ticks = 12 + 1 + 10;
-    EXPECT_EQ(le32(40), running_ticks * frames_per_tick * 8); // nothing written while stopped
+    EXPECT_EQ(le32(40), running_ticks * frames_per_tick * 8);                     // nothing written while stopped
     EXPECT_EQ(take.size(), 44u + static_cast<size_t>(le32(40)) + 24u + 40u * 2u); // two markers
     EXPECT_EQ(le32(4), le32(40) + 36 + 104);
     EXPECT_EQ(file_bytes(dir / "takes" / "track1.wav.start").size(), 4u);
@@ -182,7 +185,8 @@ TEST_F(HostProgram, AKilledRecordingLeavesAReadableTake) {
     if (pid == 0) {
         std::freopen("/dev/null", "w", stdout);
         std::freopen("/dev/null", "w", stderr);
-        execl(host.c_str(), host.c_str(), "run", lib.c_str(), "--script", script_arg.c_str(), static_cast<char *>(nullptr));
+        execl(host.c_str(), host.c_str(), "run", lib.c_str(), "--script", script_arg.c_str(),
+              static_cast<char *>(nullptr));
         _exit(127);
     }
     const fs::path take = dir / "takes" / "track1.wav";
@@ -203,7 +207,8 @@ TEST_F(HostProgram, AKilledRecordingLeavesAReadableTake) {
     std::vector<uint8_t> bytes = file_bytes(take);
     ASSERT_GE(bytes.size(), 44u);
     auto le32 = [&](size_t o) {
-        return static_cast<uint32_t>(bytes[o] | bytes[o + 1] << 8 | bytes[o + 2] << 16 | static_cast<uint32_t>(bytes[o + 3]) << 24);
+        return static_cast<uint32_t>(bytes[o] | bytes[o + 1] << 8 | bytes[o + 2] << 16 |
+                                     static_cast<uint32_t>(bytes[o + 3]) << 24);
     };
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 40), "data");
@@ -243,8 +248,9 @@ TEST_F(HostProgram, RenderFeedsInputsAndWritesTheMixScaledToOne) {
     // the same samples, converted from the machine's scale back to +-1.0.
     HostRun gen = run_host("generate gen:bass:-6 " + path("bass.wav") + " --seconds 1 --format pcm16");
     ASSERT_EQ(gen.exit_code, 0) << gen.output;
-    HostRun r = run_host("render " + probe() + " --out " + path("mix.wav") + " --tracks 2 --ticks 8 --bpm 120 --tpb 4 --input 0=" +
-                     path("bass.wav") + " --input 1=gen:silence --input gen:sine:1000:-12:amp=0.5");
+    HostRun r = run_host("render " + probe() + " --out " + path("mix.wav") +
+                         " --tracks 2 --ticks 8 --bpm 120 --tpb 4 --input 0=" + path("bass.wav") +
+                         " --input 1=gen:silence --input gen:sine:1000:-12:amp=0.5");
     ASSERT_EQ(r.exit_code, 0) << r.output;
     AudioData source, mix;
     std::string error;
@@ -319,7 +325,8 @@ TEST_F(HostProgram, RefusesWhatItCannotPlayWithOneLineAndWritesNothing) {
     };
     const Case cases[] = {
         // Tracks beyond the track count in effect.
-        {render + " --tracks 2 --input 5=gen:sine:440", "--input in5 feeds track 5, but the song has 2 tracks (0 to 1)"},
+        {render + " --tracks 2 --input 5=gen:sine:440",
+         "--input in5 feeds track 5, but the song has 2 tracks (0 to 1)"},
         {render + " --tracks 2 --script " + script("t.txt", "\n@4 3.Level=5\n"),
          "t.txt:2: 3.Level: track 3 is not in use: the song has 2 tracks (0 to 1) at tick 4"},
         {render + " --tracks 2 --param 1:2.Level=5", "--param 1:2.Level: track 2 is not in use"},
@@ -338,7 +345,8 @@ TEST_F(HostProgram, RefusesWhatItCannotPlayWithOneLineAndWritesNothing) {
         // Output that would destroy the song's own files, or cannot be written.
         {"render " + probe() + " --out " + path("in.wav") + " --input 0=" + path("in.wav"),
          "is one of the song's own files"},
-        {"render " + probe() + " --out " + path("t.txt") + " --script " + path("t.txt"), "is one of the song's own files"},
+        {"render " + probe() + " --out " + path("t.txt") + " --script " + path("t.txt"),
+         "is one of the song's own files"},
         {"render " + probe() + " --out - --input gen:pad", "--out -: the mix cannot go to standard output"},
         {"generate gen:pad -", "cannot go to standard output"},
         // Lengths no song has.
@@ -416,10 +424,12 @@ TEST_F(HostProgram, SnapshotsPictureTheWindowAfterTheirTicks) {
 
     // Without a skin the machine has no window; past the song's end nothing
     // is played at all.
-    HostRun none = run_host("render " + machine() + " --out " + path("n.wav") + song + " --snapshot 1:" + path("n.png"));
+    HostRun none =
+        run_host("render " + machine() + " --out " + path("n.wav") + song + " --snapshot 1:" + path("n.png"));
     EXPECT_EQ(none.exit_code, 1) << none.output;
     EXPECT_TRUE(contains(none.output, "the machine has no window")) << none.output;
-    HostRun late = run_host("render " + machine() + " --out " + path("l.wav") + song + " --snapshot 12:" + path("l.png"));
+    HostRun late =
+        run_host("render " + machine() + " --out " + path("l.wav") + song + " --snapshot 12:" + path("l.png"));
     EXPECT_EQ(late.exit_code, 2) << late.output;
     EXPECT_FALSE(fs::exists(dir / "l.wav"));
 }
@@ -436,7 +446,8 @@ TEST_F(HostProgram, BlocksAnsweredSilentAreWrittenAsSilence) {
     ASSERT_EQ(mix.frames(), 16u * 5250u);
     auto peak = [&](size_t first_tick, size_t ticks) {
         float p = 0;
-        for (size_t i = first_tick * 5250 * 2; i < (first_tick + ticks) * 5250 * 2; ++i) p = std::max(p, std::fabs(mix.samples[i]));
+        for (size_t i = first_tick * 5250 * 2; i < (first_tick + ticks) * 5250 * 2; ++i)
+            p = std::max(p, std::fabs(mix.samples[i]));
         return p;
     };
     EXPECT_GT(peak(4, 4), 0.1f) << "the sine before the master closes";
@@ -444,7 +455,8 @@ TEST_F(HostProgram, BlocksAnsweredSilentAreWrittenAsSilence) {
     // the fade, ramped down (no step to silence)...
     float tail = 0, before = 0;
     for (size_t i = (9 * 5250 - 100) * 2; i < 9 * 5250 * 2; ++i) tail = std::max(tail, std::fabs(mix.samples[i]));
-    for (size_t i = (9 * 5250 - 600) * 2; i < (9 * 5250 - 500) * 2; ++i) before = std::max(before, std::fabs(mix.samples[i]));
+    for (size_t i = (9 * 5250 - 600) * 2; i < (9 * 5250 - 500) * 2; ++i)
+        before = std::max(before, std::fabs(mix.samples[i]));
     EXPECT_GT(tail, 0.0f) << "the fade's last block";
     EXPECT_LT(tail, before) << "falling towards 0";
     // ...and from tick 9 on the machine answers "no output": digital silence.
@@ -484,8 +496,8 @@ TEST_F(HostProgram, InfoSaysWhatTheValuesMean) {
 TEST_F(HostProgram, WithoutALengthTheLongestInputPlaysToItsEnd) {
     // One second at 5250 frames per tick: 8.4 ticks, rounded up to 9.
     ASSERT_EQ(run_host("generate gen:bass " + path("bass.wav") + " --seconds 1").exit_code, 0);
-    HostRun r = run_host("render " + probe() + " --out " + path("mix.wav") + " --tracks 2 --input 0=" + path("bass.wav") +
-                         " --input 1=gen:pad");
+    HostRun r = run_host("render " + probe() + " --out " + path("mix.wav") +
+                         " --tracks 2 --input 0=" + path("bass.wav") + " --input 1=gen:pad");
     ASSERT_EQ(r.exit_code, 0) << r.output;
     EXPECT_TRUE(contains(r.output, "length: 9 ticks, 1.07 s (the longest input, in0)")) << r.output;
     AudioData mix;
@@ -513,12 +525,15 @@ TEST_F(HostProgram, TheSummaryShowsWhatEachTrackContributesToTheMix) {
     // Track 1 is muted: it is fed, but contributes nothing; track 0 alone
     // makes the mix. The copies that measure this ask nobody: the machine
     // shows the Inputs dialog twice, once per real connection.
-    const std::string song = " --tracks 3 --ticks 8 --input a:gen:sine:440:-6:track=0 --input b:gen:sine:1000:-12:track=1"
-                             " --param 0:1.Mode=1 --param 0:0.Level=5000";
-    HostRun r = run_host("render " + machine() + " --out " + path("m.wav") + " --verbose --save " + path("s.bin") + song);
+    const std::string song =
+        " --tracks 3 --ticks 8 --input a:gen:sine:440:-6:track=0 --input b:gen:sine:1000:-12:track=1"
+        " --param 0:1.Mode=1 --param 0:0.Level=5000";
+    HostRun r =
+        run_host("render " + machine() + " --out " + path("m.wav") + " --verbose --save " + path("s.bin") + song);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     size_t questions = 0;
-    for (size_t at = r.output.find("inputs \"Inputs"); at != std::string::npos; at = r.output.find("inputs \"Inputs", at + 1))
+    for (size_t at = r.output.find("inputs \"Inputs"); at != std::string::npos;
+         at = r.output.find("inputs \"Inputs", at + 1))
         ++questions;
     EXPECT_EQ(questions, 2u) << r.output;
     auto rows_after = [](const std::string &text, const std::string &heading) {

@@ -36,8 +36,8 @@ const ParameterRecord toggle{kind_switch, "Switch", "Switch", 0, 1, 255, 0, 0};
 const ParameterRecord level{kind_word, "Level", "Level", 0, 5000, 65535, 2, 100};
 const ParameterRecord ev{kind_switch, "Ev", "Ev", 0, 1, 255, 0, 0};
 const ParameterRecord *const parameters[] = {&volume, &toggle, &level, &ev};
-const DescriptionRecord description{2, 23, 16, 1, probe_tracks, 2, 2, parameters, 0, nullptr,
-                                    "probe", "probe", "tests", "First\nSecond", nullptr};
+const DescriptionRecord description{2,       23,      16,      1,       probe_tracks,    2,      2, parameters, 0,
+                                    nullptr, "probe", "probe", "tests", "First\nSecond", nullptr};
 
 void say(const std::string &line) {
     std::printf("probe: %s\n", line.c_str());

@@ -111,12 +111,9 @@ TEST(Script, TicksSettingsInputsAndAnswers) {
         EventKind kind;
         const char *name;
     };
-    const Expect order[] = {{2, EventKind::transport, ""},
-                            {4, EventKind::parameter, "0.Level"},
-                            {4, EventKind::parameter, "1.Level"},
-                            {4, EventKind::transport, ""},
-                            {8, EventKind::parameter, "Master"},
-                            {8, EventKind::connect, "pad"}};
+    const Expect order[] = {{2, EventKind::transport, ""},        {4, EventKind::parameter, "0.Level"},
+                            {4, EventKind::parameter, "1.Level"}, {4, EventKind::transport, ""},
+                            {8, EventKind::parameter, "Master"},  {8, EventKind::connect, "pad"}};
     ASSERT_EQ(s.events.size(), std::size(order));
     for (size_t i = 0; i < std::size(order); ++i) {
         EXPECT_EQ(s.events[i].tick, order[i].tick) << i;

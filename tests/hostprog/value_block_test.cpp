@@ -51,10 +51,14 @@ TEST(DescriptionView, FindsScriptNames) {
         int track, parameter;
     };
     const Case cases[] = {
-        {"Master", true, Group::global, 0, 0},    {"g1-eqmidfreq", true, Group::global, 0, 3},
-        {"0.Pan", true, Group::track, 0, 0},      {"7.marker", true, Group::track, 7, 2},
-        {"8.Pan", false, Group::track, 0, 0},     {"Pan", false, Group::global, 0, 0},
-        {"x.Pan", false, Group::track, 0, 0},     {"3.Master", false, Group::track, 0, 0},
+        {"Master", true, Group::global, 0, 0},
+        {"g1-eqmidfreq", true, Group::global, 0, 3},
+        {"0.Pan", true, Group::track, 0, 0},
+        {"7.marker", true, Group::track, 7, 2},
+        {"8.Pan", false, Group::track, 0, 0},
+        {"Pan", false, Group::global, 0, 0},
+        {"x.Pan", false, Group::track, 0, 0},
+        {"3.Master", false, Group::track, 0, 0},
         {"99999999999.Pan", false, Group::track, 0, 0},
     };
     for (const Case &c : cases) {
@@ -78,9 +82,9 @@ TEST(ParameterState, EachRowIsNoValuesThenTheEnteredValues) {
     state.enter({Group::track, 5, 0}, 3); // beyond the 3 tracks in use
     state.write_row(global.data(), tracks.data(), 3);
     EXPECT_EQ(global, (std::vector<uint8_t>{0x34, 0x12, 255, 255, 0xff, 0xff}));
-    const std::vector<uint8_t> expected_tracks = {255, 0xff, 0xff, 255,  // track 0: no-values
-                                                  255, 0x02, 0x03, 255,  // track 1: Level 0x0302, LE
-                                                  255, 0xff, 0xff, 1};   // track 2: Marker
+    const std::vector<uint8_t> expected_tracks = {255, 0xff, 0xff, 255, // track 0: no-values
+                                                  255, 0x02, 0x03, 255, // track 1: Level 0x0302, LE
+                                                  255, 0xff, 0xff, 1};  // track 2: Marker
     EXPECT_EQ(std::vector<uint8_t>(tracks.begin(), tracks.begin() + 12), expected_tracks);
     EXPECT_EQ(tracks[12], 0xaa) << "tracks beyond the count are left alone";
     EXPECT_EQ(state.dropped(), 1);
@@ -118,8 +122,8 @@ TEST(HostSide, SetParameterThroughTheTableArrivesInTheNextRow) {
     // As the machine calls it: slot 35 (handle, group, track, parameter, value).
     call_slot<void>(table, 35, self, 2, 4, 1, 7500);
     call_slot<void>(table, 35, self, 1, 0, 3, 880);
-    call_slot<void>(table, 35, self, 2, 8, 1, 1);           // track out of range
-    call_slot<void>(table, 35, self, 1, 0, 4, 1);           // no global parameter 4
+    call_slot<void>(table, 35, self, 2, 8, 1, 1);                        // track out of range
+    call_slot<void>(table, 35, self, 1, 0, 4, 1);                        // no global parameter 4
     call_slot<void>(table, 35, static_cast<Handle>(&clock), 1, 0, 0, 1); // another machine
     EXPECT_EQ(host.parameter_calls, 5);
     EXPECT_EQ(host.refused_parameters, 3);

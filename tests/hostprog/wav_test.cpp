@@ -152,9 +152,9 @@ TEST(Wav, InputsMayComeInOtherFormats) {
 // A 16-bit mono file with `declared_data` in its data header and
 // `actual_data` bytes after it.
 std::vector<uint8_t> pcm16_file(uint32_t declared_data, size_t actual_data) {
-    std::vector<uint8_t> f = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                              1,   0,   1,   0,   0x44, 0xac, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0,
-                              'd', 'a', 't', 'a'};
+    std::vector<uint8_t> f = {'R',  'I',  'F', 'F', 0, 0, 0,  0, 'W', 'A', 'V',  'E',  'f', 'm',
+                              't',  ' ',  16,  0,   0, 0, 1,  0, 1,   0,   0x44, 0xac, 0,   0,
+                              0x88, 0x58, 1,   0,   2, 0, 16, 0, 'd', 'a', 't',  'a'};
     for (int i = 0; i < 4; ++i) f.push_back(static_cast<uint8_t>(declared_data >> (8 * i)));
     for (size_t i = 0; i < actual_data; ++i) f.push_back(static_cast<uint8_t>(i));
     const uint32_t riff = static_cast<uint32_t>(f.size() - 8);
@@ -182,13 +182,15 @@ TEST(Wav, DamagedFilesAreRefusedOrCut) {
     };
     for (const Case &c : cases) {
         const std::string path = temp_file("damaged.wav");
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(c.bytes.data()),
-                                                     static_cast<std::streamsize>(c.bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char *>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
         AudioData d;
         std::string error;
         EXPECT_EQ(read_wav(path, &d, &error), c.ok) << c.what << ": " << error;
-        if (c.ok) EXPECT_EQ(d.frames(), c.frames) << c.what;
-        else EXPECT_FALSE(error.empty()) << c.what;
+        if (c.ok)
+            EXPECT_EQ(d.frames(), c.frames) << c.what;
+        else
+            EXPECT_FALSE(error.empty()) << c.what;
         std::remove(path.c_str());
     }
 }

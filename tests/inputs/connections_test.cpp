@@ -73,7 +73,7 @@ TEST(Connections, StorageGrowsAndShrinksInStepsOf32) {
     m.extension.add_input("m32", false);
     EXPECT_EQ(s.record_capacity, 64);
     EXPECT_EQ(std::string(s.records[0].source_name), "m0"); // copied over
-    m.extension.delete_input("m32"); // the 33rd of 33
+    m.extension.delete_input("m32");                        // the 33rd of 33
     EXPECT_EQ(s.record_capacity, 32);
     m.extension.delete_input("m5");
     EXPECT_EQ(s.record_capacity, 32);

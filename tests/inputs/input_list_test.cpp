@@ -37,7 +37,7 @@ TEST(InputList, SavedInputsComeBackPendingAndAreAdoptedInOrder) {
     EXPECT_EQ(get32(song, 0), 1000u);
     EXPECT_EQ(get32(song, 4), 3u);
     EXPECT_EQ(name_at(song, 1), "Bass");
-    EXPECT_EQ(song[8 + 76 + 68], 0);       // Bass: mono
+    EXPECT_EQ(song[8 + 76 + 68], 0);         // Bass: mono
     EXPECT_EQ(get32(song, 8 + 76 + 72), 2u); // Bass: track 2
     EXPECT_EQ(get32(song, 8 + 3 * 76), probe_state_word);
 

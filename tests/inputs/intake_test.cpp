@@ -168,8 +168,7 @@ TEST(WorkOperations, TheConsoleHandsItsIntakeToTheMix) {
 TEST(TrackCount, ReductionMovesInputsToTheLastRemainingTrack) {
     Placed p(8, {{false, 1}, {false, 4}, {false, 7}, {false, 3}});
     std::vector<float> signal(256, 500.0f);
-    p.m.block({{signal.data(), 1.0f}, {signal.data(), 1.0f}, {signal.data(), 1.0f}, {signal.data(), 1.0f}},
-              p.out, 256);
+    p.m.block({{signal.data(), 1.0f}, {signal.data(), 1.0f}, {signal.data(), 1.0f}, {signal.data(), 1.0f}}, p.out, 256);
     MultiInputState &s = p.m.state();
     ASSERT_NE(s.input_ptrs[4], nullptr);
     p.m.resize_tracks(4);

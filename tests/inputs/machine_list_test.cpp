@@ -160,10 +160,11 @@ TEST_F(MachineList, OfferQueryHandsOutTheChannels) {
     const char *names[16] = {"Aux 1 L",   "Aux 1 R",   "Aux 2 L",   "Aux 2 R",   "Aux 3 L",   "Aux 3 R",
                              "Aux 4 L",   "Aux 4 R",   "Group 1 L", "Group 1 R", "Group 2 L", "Group 2 R",
                              "Group 3 L", "Group 3 R", "Group 4 L", "Group 4 R"};
-    const float *blocks[16] = {m.console.aux_buffers[0], m.console.aux_buffers[1], m.console.aux_buffers[2], m.console.aux_buffers[3],
-                               m.console.aux_buffers[4], m.console.aux_buffers[5], m.console.aux_buffers[6], m.console.aux_buffers[7],
-                               m.console.group_out[0][0], m.console.group_out[0][1], m.console.group_out[1][0], m.console.group_out[1][1],
-                               m.console.group_out[2][0], m.console.group_out[2][1], m.console.group_out[3][0], m.console.group_out[3][1]};
+    const float *blocks[16] = {
+        m.console.aux_buffers[0],  m.console.aux_buffers[1],  m.console.aux_buffers[2],  m.console.aux_buffers[3],
+        m.console.aux_buffers[4],  m.console.aux_buffers[5],  m.console.aux_buffers[6],  m.console.aux_buffers[7],
+        m.console.group_out[0][0], m.console.group_out[0][1], m.console.group_out[1][0], m.console.group_out[1][1],
+        m.console.group_out[2][0], m.console.group_out[2][1], m.console.group_out[3][0], m.console.group_out[3][1]};
     for (int i = 0; i < 16; ++i) {
         EXPECT_STREQ(o.channel_names[i], names[i]) << i;
         EXPECT_EQ(o.table[i], blocks[i]) << i;

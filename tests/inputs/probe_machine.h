@@ -43,8 +43,8 @@ class ProbeMachine final : public MultiInputMachine {
 public:
     // One call of process_stereo or process_mono.
     struct Block {
-        std::vector<float *> inputs;           // input_ptrs[0..track_slots-1]
-        std::vector<std::vector<float>> seen;  // per track: its 2 x frames values, empty when null
+        std::vector<float *> inputs;          // input_ptrs[0..track_slots-1]
+        std::vector<std::vector<float>> seen; // per track: its 2 x frames values, empty when null
         int frames = 0;
         int mode = 0;
     };
@@ -71,14 +71,13 @@ public:
     MultiInputState &state() { return *input_state; }
     // One block: each (samples, amplitude) through input_audio, then
     // work_stereo with `frames` frames into `output` (2 x frames floats).
-    bool block(const std::vector<std::pair<const float *, float>> &inputs, float *output, int frames,
-               int mode = 2);
+    bool block(const std::vector<std::pair<const float *, float>> &inputs, float *output, int frames, int mode = 2);
 
     TestHost host;
     ProbeExtension extension;
     bool process_result = false;
     bool place_answer = false;
-    std::vector<std::string> names;    // track_name answers, "0" ... by default
+    std::vector<std::string> names; // track_name answers, "0" ... by default
     std::vector<Block> blocks;
     std::vector<int> changed;
     std::vector<MachineHandle> removed;

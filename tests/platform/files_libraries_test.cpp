@@ -59,7 +59,7 @@ TEST_F(Files, PathKindCopyAndRemove) {
 
     ASSERT_TRUE(write(path("copy.start"), "old and longer"));
     EXPECT_TRUE(copy_file(path("take.start").c_str(), path("copy.start").c_str())); // replaces
-    EXPECT_EQ(read(path("copy.start")), "first\r\nsecond"); // binary mode: bytes as written
+    EXPECT_EQ(read(path("copy.start")), "first\r\nsecond");                         // binary mode: bytes as written
     EXPECT_FALSE(copy_file(path("absent").c_str(), path("other").c_str()));
     EXPECT_EQ(path_kind(path("other").c_str()), PathKind::none);
 

@@ -18,7 +18,7 @@ TEST(Guid, RandomVersionFourInWindowsByteOrder) {
     create_guid(b);
     EXPECT_NE(std::memcmp(a, b, 16), 0);
     for (const uint8_t *g : {a, b}) {
-        EXPECT_EQ(g[7] >> 4, 4);       // version: high nibble of Data3, stored little-endian
+        EXPECT_EQ(g[7] >> 4, 4);      // version: high nibble of Data3, stored little-endian
         EXPECT_EQ(g[8] & 0xc0, 0x80); // variant
     }
 }

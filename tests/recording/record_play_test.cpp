@@ -16,11 +16,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <random>
-#include <cmath>
-#include <filesystem>
 #include <vector>
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -112,8 +112,10 @@ TEST(RecordPlay, LatencyShiftsByTheRateOverAHundred) {
         int32_t adjust, in_ms;
         int shift; // take frames read ahead of the song
     } cases[] = {
-        {10, 1, 44100 / 100}, {-10, 1, -44100 / 100}, // milliseconds at 44.1 kHz
-        {10, 0, 10}, {-10, 0, -10},                   // counted in frames
+        {10, 1, 44100 / 100},
+        {-10, 1, -44100 / 100}, // milliseconds at 44.1 kHz
+        {10, 0, 10},
+        {-10, 0, -10}, // counted in frames
     };
     for (const Case &c : cases) {
         TakeFixture f;
@@ -166,9 +168,9 @@ TEST(RecordPlay, PlayReplacesAndPlayMixAdds) {
 
 TEST(RecordPlay, StateTransitions) {
     struct Step {
-        int rec_mode;   // value in this tick, -1 none
-        bool running;   // transport
-        int state;      // take_state after the tick
+        int rec_mode;     // value in this tick, -1 none
+        bool running;     // transport
+        int state;        // take_state after the tick
         int32_t position; // take_position after the tick, -1 unchecked
     };
     struct Case {
@@ -178,15 +180,22 @@ TEST(RecordPlay, StateTransitions) {
         {"record arms and starts with the transport",
          {{rec_record, false, take_idle, -1}, {-1, true, take_recording, block}}},
         {"a stopped transport writes nothing but keeps the take",
-         {{rec_record, true, take_recording, block}, {-1, false, take_recording, block}, {-1, true, take_recording, 2 * block}}},
-        {"RecMode 0 closes at once",
-         {{rec_record, true, take_recording, block}, {rec_off, false, take_idle, -1}}},
+         {{rec_record, true, take_recording, block},
+          {-1, false, take_recording, block},
+          {-1, true, take_recording, 2 * block}}},
+        {"RecMode 0 closes at once", {{rec_record, true, take_recording, block}, {rec_off, false, take_idle, -1}}},
         {"record then play: the take reopens for playing",
-         {{rec_record, true, take_recording, block}, {rec_play, false, take_recording, -1}, {-1, true, take_playing, -1}}},
+         {{rec_record, true, take_recording, block},
+          {rec_play, false, take_recording, -1},
+          {-1, true, take_playing, -1}}},
         {"play then record: a new recording replaces the take",
-         {{rec_record, true, take_recording, block}, {rec_play, true, take_playing, -1}, {rec_record, true, take_recording, block}}},
+         {{rec_record, true, take_recording, block},
+          {rec_play, true, take_playing, -1},
+          {rec_record, true, take_recording, block}}},
         {"play then off",
-         {{rec_record, true, take_recording, block}, {rec_play_mix, true, take_playing, -1}, {rec_off, true, take_idle, -1}}},
+         {{rec_record, true, take_recording, block},
+          {rec_play_mix, true, take_playing, -1},
+          {rec_off, true, take_idle, -1}}},
     };
     for (const Case &c : cases) {
         TakeFixture f;
@@ -212,9 +221,9 @@ TEST(RecordPlay, StateTransitions) {
 // stays silent outside its frames and the block is left as it was.
 TEST(RecordPlay, AnyCompanionStartFollowsTheSongWithoutOverflow) {
     struct Case {
-        int32_t start;         // in the companion file
-        int32_t song_frames;   // of the tick
-        int32_t position;      // take_position after the tick's block
+        int32_t start;       // in the companion file
+        int32_t song_frames; // of the tick
+        int32_t position;    // take_position after the tick's block
     } cases[] = {
         {INT32_MIN, 1000, static_cast<int32_t>(1000u + 0x80000000u + block)},
         {-(INT32_MAX - 100), 0, static_cast<int32_t>(static_cast<uint32_t>(INT32_MAX - 100) + block)},
@@ -371,8 +380,13 @@ TEST(RecordPlay, ATakeWithNonFiniteSamplesPlaysFiniteThroughTheStrip) {
 TEST(RecordPlay, RecordInfoTexts) {
     ChannelStrip s;
     char buffer[96];
-    const char *expected[] = {"Not enabled", "No directory set", "Failed to open recordfile (play)", nullptr,
-                              "Failed to open recordfile (record)", "Recording", "Unknown"};
+    const char *expected[] = {"Not enabled",
+                              "No directory set",
+                              "Failed to open recordfile (play)",
+                              nullptr,
+                              "Failed to open recordfile (record)",
+                              "Recording",
+                              "Unknown"};
     for (int status = 0; status <= 6; ++status) {
         if (!expected[status]) continue;
         s.take_status.store(status);

@@ -144,7 +144,8 @@ TEST(TakesAgainstTheDialogs, DirectoryRecModeAndLatencyChangeWhileTakesRunAndPla
                 if (v >= 0) apply_rec_mode(console, machine->host_port, t, v);
                 follow_song_position(console, t);
                 run_pending_take_action(console, machine->host_port, t);
-                for (int i = 0; i < 2 * frames; ++i) live[i] = static_cast<float>(std::sin((song_frames + i) * 0.01) * 9000.0);
+                for (int i = 0; i < 2 * frames; ++i)
+                    live[i] = static_cast<float>(std::sin((song_frames + i) * 0.01) * 9000.0);
                 played += process_take(console.tracks[t], live.data(), frames);
                 for (float v : live) non_finite += !std::isfinite(v);
             }

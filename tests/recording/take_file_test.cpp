@@ -9,8 +9,8 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #if defined(__linux__)
@@ -383,7 +383,6 @@ TEST(TakeFile, SamplesThatAreNotFiniteOrHugePlayAsZeroOrLimited) {
     read_take_block(s, 0, block, frames);
     for (int i = 0; i < 2 * frames; ++i) EXPECT_EQ(block[i], out[i]) << "value " << in[i];
 }
-
 
 } // namespace
 } // namespace corvane::test

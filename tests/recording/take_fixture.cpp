@@ -14,9 +14,8 @@ namespace corvane::test {
 TakeFixture::TakeFixture() : machine(new MixerMachine) {
     static std::atomic<int> counter{0};
     namespace fs = std::filesystem;
-    fs::path base = fs::temp_directory_path() /
-                    ("corvane-takes-" + std::to_string(counter++) + "-" +
-                     std::to_string(reinterpret_cast<uintptr_t>(this) & 0xffffff));
+    fs::path base = fs::temp_directory_path() / ("corvane-takes-" + std::to_string(counter++) + "-" +
+                                                 std::to_string(reinterpret_cast<uintptr_t>(this) & 0xffffff));
     fs::remove_all(base);
     fs::create_directories(base);
     dir = base.string();
@@ -54,9 +53,12 @@ void TakeFixture::write_file(const std::string &path, const std::vector<uint8_t>
 }
 
 int32_t le32(const std::vector<uint8_t> &b, size_t o) {
-    return static_cast<int32_t>(b.at(o) | b.at(o + 1) << 8 | b.at(o + 2) << 16 | static_cast<uint32_t>(b.at(o + 3)) << 24);
+    return static_cast<int32_t>(b.at(o) | b.at(o + 1) << 8 | b.at(o + 2) << 16 |
+                                static_cast<uint32_t>(b.at(o + 3)) << 24);
 }
 
-std::string tag(const std::vector<uint8_t> &b, size_t o) { return std::string(b.begin() + static_cast<long>(o), b.begin() + static_cast<long>(o) + 4); }
+std::string tag(const std::vector<uint8_t> &b, size_t o) {
+    return std::string(b.begin() + static_cast<long>(o), b.begin() + static_cast<long>(o) + 4);
+}
 
 } // namespace corvane::test

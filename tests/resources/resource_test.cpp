@@ -17,14 +17,13 @@
 namespace {
 
 // Class atoms of the predefined control classes in a template.
-constexpr uint16_t button_atom = 0x80, edit_atom = 0x81, static_atom = 0x82, listbox_atom = 0x83,
-                   combobox_atom = 0x85;
+constexpr uint16_t button_atom = 0x80, edit_atom = 0x81, static_atom = 0x82, listbox_atom = 0x83, combobox_atom = 0x85;
 
 struct Item {
     uint32_t style = 0, ex_style = 0;
     int16_t x = 0, y = 0, cx = 0, cy = 0;
-    int id = 0;            // -1 for 0xFFFF
-    uint16_t atom = 0;     // predefined class, or 0 with class_name
+    int id = 0;        // -1 for 0xFFFF
+    uint16_t atom = 0; // predefined class, or 0 with class_name
     std::string class_name;
     std::string text;
 };
@@ -189,44 +188,44 @@ TEST(Resources, ExtraParametersTemplate) {
     EXPECT_EQ(t.style, DWORD(WS_CAPTION | WS_SYSMENU | DS_SETFONT | DS_NOFAILCREATE));
     EXPECT_EQ(t.ex_style, DWORD(WS_EX_TOOLWINDOW));
     expect_items(t, {
-        {-1, button_atom, "Static", 1, 3, 124, 208, BS_GROUPBOX},
-        {EXTRA_STRIP_LIST, combobox_atom, "", 5, 1, 66, 160, drop_list},
-        {EXTRA_RENAME, button_atom, "Rename", 73, 1, 47, 13, 0},
-        {-1, button_atom, "EQ", 5, 16, 116, 56, BS_GROUPBOX},
-        {EXTRA_HIGH_FREQ_EDIT, edit_atom, "", 40, 25, -1, -1, ES_AUTOHSCROLL},
-        {EXTRA_MID_WIDTH_EDIT, edit_atom, "", 40, 40, -1, -1, ES_AUTOHSCROLL},
-        {EXTRA_LOW_FREQ_EDIT, edit_atom, "", 40, 54, -1, -1, ES_AUTOHSCROLL},
-        {-1, static_atom, "Hi freq", 9, 27, -1, -1, 0},
-        {-1, static_atom, "Mid width", 9, 42, -1, -1, 0},
-        {-1, static_atom, "0.1 oct", 85, 42, -1, -1, 0},
-        {-1, static_atom, "Low freq", 9, 56, -1, -1, 0},
-        {EXTRA_ASYMMETRY_EDIT, edit_atom, "", 8, 84, -1, -1, ES_AUTOHSCROLL},
-        {-1, static_atom, "Dist asymmetry", 8, 75, -1, -1, 0},
-        {EXTRA_DELAY_EDIT, edit_atom, "", 70, 84, -1, -1, ES_AUTOHSCROLL},
-        {-1, static_atom, "Output delay", 70, 75, -1, -1, 0},
-        {EXTRA_RECORD_INFO, edit_atom, "", 9, 110, 110, 20, ES_MULTILINE | ES_READONLY},
-        {-1, static_atom, "Record info", 9, 101, -1, -1, 0},
-        {-1, button_atom, "Playback latency adjust", 5, 132, 116, 32, BS_GROUPBOX},
-        {EXTRA_LATENCY_EDIT, edit_atom, "", 12, 144, -1, -1, ES_AUTOHSCROLL},
-        {EXTRA_LATENCY_MS, button_atom, "ms", 77, 140, -1, -1, BS_AUTORADIOBUTTON | WS_GROUP},
-        {EXTRA_LATENCY_SAMPLES, button_atom, "samples", 77, 151, -1, -1, BS_AUTORADIOBUTTON},
-        {EXTRA_INPUTS, listbox_atom, "", 9, 176, 73, 29, LBS_NOTIFY},
-        {-1, static_atom, "Inputs", 9, 167, -1, -1, 0},
-        {EXTRA_MOVE, button_atom, "Move", 87, 176, 31, 12, 0},
-        {-1, button_atom, "Global", 1, 212, 124, 94, BS_GROUPBOX},
-        {EXTRA_PUNCH_IN, button_atom, "Punch-in", 11, 222, -1, -1, BS_AUTOCHECKBOX},
-        {EXTRA_LOOP_LENGTH_EDIT, edit_atom, "", 11, 241, -1, -1, ES_AUTOHSCROLL},
-        {-1, static_atom, "Loop length", 11, 233, -1, -1, 0},
-        {EXTRA_LOOP_OFFSET_EDIT, edit_atom, "", 11, 265, -1, -1, ES_AUTOHSCROLL},
-        {-1, static_atom, "Loop offset", 11, 257, -1, -1, 0},
-        {-1, button_atom, "VU mode", 64, 222, 57, 44, BS_GROUPBOX},
-        {EXTRA_VU_DISABLE, button_atom, "disable", 70, 230, -1, -1, BS_AUTORADIOBUTTON | WS_GROUP},
-        {EXTRA_VU_NORMAL, button_atom, "normal", 70, 241, -1, -1, BS_AUTORADIOBUTTON},
-        {EXTRA_VU_CLICK_RESET, button_atom, "click-reset", 70, 252, -1, -1, BS_AUTORADIOBUTTON},
-        {EXTRA_COMMANDS, button_atom, "Commands...", 67, 270, 50, 14, 0},
-        {EXTRA_MIDI_CHANNEL, combobox_atom, "", 68, 290, -1, -1, drop_list},
-        {-1, static_atom, "Midi channel", 11, 292, -1, -1, 0},
-    });
+                        {-1, button_atom, "Static", 1, 3, 124, 208, BS_GROUPBOX},
+                        {EXTRA_STRIP_LIST, combobox_atom, "", 5, 1, 66, 160, drop_list},
+                        {EXTRA_RENAME, button_atom, "Rename", 73, 1, 47, 13, 0},
+                        {-1, button_atom, "EQ", 5, 16, 116, 56, BS_GROUPBOX},
+                        {EXTRA_HIGH_FREQ_EDIT, edit_atom, "", 40, 25, -1, -1, ES_AUTOHSCROLL},
+                        {EXTRA_MID_WIDTH_EDIT, edit_atom, "", 40, 40, -1, -1, ES_AUTOHSCROLL},
+                        {EXTRA_LOW_FREQ_EDIT, edit_atom, "", 40, 54, -1, -1, ES_AUTOHSCROLL},
+                        {-1, static_atom, "Hi freq", 9, 27, -1, -1, 0},
+                        {-1, static_atom, "Mid width", 9, 42, -1, -1, 0},
+                        {-1, static_atom, "0.1 oct", 85, 42, -1, -1, 0},
+                        {-1, static_atom, "Low freq", 9, 56, -1, -1, 0},
+                        {EXTRA_ASYMMETRY_EDIT, edit_atom, "", 8, 84, -1, -1, ES_AUTOHSCROLL},
+                        {-1, static_atom, "Dist asymmetry", 8, 75, -1, -1, 0},
+                        {EXTRA_DELAY_EDIT, edit_atom, "", 70, 84, -1, -1, ES_AUTOHSCROLL},
+                        {-1, static_atom, "Output delay", 70, 75, -1, -1, 0},
+                        {EXTRA_RECORD_INFO, edit_atom, "", 9, 110, 110, 20, ES_MULTILINE | ES_READONLY},
+                        {-1, static_atom, "Record info", 9, 101, -1, -1, 0},
+                        {-1, button_atom, "Playback latency adjust", 5, 132, 116, 32, BS_GROUPBOX},
+                        {EXTRA_LATENCY_EDIT, edit_atom, "", 12, 144, -1, -1, ES_AUTOHSCROLL},
+                        {EXTRA_LATENCY_MS, button_atom, "ms", 77, 140, -1, -1, BS_AUTORADIOBUTTON | WS_GROUP},
+                        {EXTRA_LATENCY_SAMPLES, button_atom, "samples", 77, 151, -1, -1, BS_AUTORADIOBUTTON},
+                        {EXTRA_INPUTS, listbox_atom, "", 9, 176, 73, 29, LBS_NOTIFY},
+                        {-1, static_atom, "Inputs", 9, 167, -1, -1, 0},
+                        {EXTRA_MOVE, button_atom, "Move", 87, 176, 31, 12, 0},
+                        {-1, button_atom, "Global", 1, 212, 124, 94, BS_GROUPBOX},
+                        {EXTRA_PUNCH_IN, button_atom, "Punch-in", 11, 222, -1, -1, BS_AUTOCHECKBOX},
+                        {EXTRA_LOOP_LENGTH_EDIT, edit_atom, "", 11, 241, -1, -1, ES_AUTOHSCROLL},
+                        {-1, static_atom, "Loop length", 11, 233, -1, -1, 0},
+                        {EXTRA_LOOP_OFFSET_EDIT, edit_atom, "", 11, 265, -1, -1, ES_AUTOHSCROLL},
+                        {-1, static_atom, "Loop offset", 11, 257, -1, -1, 0},
+                        {-1, button_atom, "VU mode", 64, 222, 57, 44, BS_GROUPBOX},
+                        {EXTRA_VU_DISABLE, button_atom, "disable", 70, 230, -1, -1, BS_AUTORADIOBUTTON | WS_GROUP},
+                        {EXTRA_VU_NORMAL, button_atom, "normal", 70, 241, -1, -1, BS_AUTORADIOBUTTON},
+                        {EXTRA_VU_CLICK_RESET, button_atom, "click-reset", 70, 252, -1, -1, BS_AUTORADIOBUTTON},
+                        {EXTRA_COMMANDS, button_atom, "Commands...", 67, 270, 50, 14, 0},
+                        {EXTRA_MIDI_CHANNEL, combobox_atom, "", 68, 290, -1, -1, drop_list},
+                        {-1, static_atom, "Midi channel", 11, 292, -1, -1, 0},
+                    });
     // "Hz" twice, beside the two frequencies.
     int hz = 0;
     for (const Item &i : t.items) hz += i.text == "Hz" && i.x == 85 && (i.y == 27 || i.y == 56);
@@ -270,10 +269,10 @@ TEST(Resources, RenameAndBindTemplates) {
     EXPECT_EQ(r.ex_style, 0u);
     ASSERT_EQ(r.items.size(), 3u);
     expect_items(r, {
-        {RENAME_EDIT, edit_atom, "", 10, 15, 105, 12, ES_AUTOHSCROLL | WS_BORDER},
-        {IDOK, button_atom, "OK", 129, 7, 50, 14, BS_DEFPUSHBUTTON},
-        {IDCANCEL, button_atom, "Cancel", 129, 24, 50, 14, 0},
-    });
+                        {RENAME_EDIT, edit_atom, "", 10, 15, 105, 12, ES_AUTOHSCROLL | WS_BORDER},
+                        {IDOK, button_atom, "OK", 129, 7, 50, 14, BS_DEFPUSHBUTTON},
+                        {IDCANCEL, button_atom, "Cancel", 129, 24, 50, 14, 0},
+                    });
 
     Template b;
     ASSERT_TRUE(read_template(DIALOG_BIND, &b));
@@ -286,11 +285,11 @@ TEST(Resources, RenameAndBindTemplates) {
     EXPECT_EQ(b.ex_style, DWORD(WS_EX_TOOLWINDOW));
     ASSERT_EQ(b.items.size(), 4u);
     expect_items(b, {
-        {-1, static_atom, "CC", 7, 9, 11, 8, 0},
-        {BIND_LIST, combobox_atom, "", 19, 7, 39, 154, drop_list},
-        {BIND_LEARN, button_atom, "Learn", 7, 26, 50, 14, 0},
-        {BIND_CLEAR, button_atom, "Clear", 7, 42, 50, 14, 0},
-    });
+                        {-1, static_atom, "CC", 7, 9, 11, 8, 0},
+                        {BIND_LIST, combobox_atom, "", 19, 7, 39, 154, drop_list},
+                        {BIND_LEARN, button_atom, "Learn", 7, 26, 50, 14, 0},
+                        {BIND_CLEAR, button_atom, "Clear", 7, 42, 50, 14, 0},
+                    });
 }
 
 INT_PTR CALLBACK quiet_procedure(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
@@ -315,8 +314,8 @@ TEST(Resources, DialogsAreBuiltFromTheTemplates) {
         int id;
         const char *class_name;
     } controls_of_101[] = {
-        {EXTRA_STRIP_LIST, "ComboBox"}, {EXTRA_RENAME, "Button"},   {EXTRA_RECORD_INFO, "Edit"},
-        {EXTRA_INPUTS, "ListBox"},      {EXTRA_MOVE, "Button"},     {EXTRA_PUNCH_IN, "Button"},
+        {EXTRA_STRIP_LIST, "ComboBox"}, {EXTRA_RENAME, "Button"},         {EXTRA_RECORD_INFO, "Edit"},
+        {EXTRA_INPUTS, "ListBox"},      {EXTRA_MOVE, "Button"},           {EXTRA_PUNCH_IN, "Button"},
         {EXTRA_COMMANDS, "Button"},     {EXTRA_MIDI_CHANNEL, "ComboBox"},
     };
     for (const auto &c : controls_of_101) {

@@ -23,31 +23,24 @@ struct EdgeCase {
     int attribute_index;        // attribute(root, i) ...
     std::string attribute_name; // ... has this name
     std::string attribute_value;
-    std::string child_name;     // name of child 0
+    std::string child_name; // name of child 0
 };
 
 const EdgeCase edge_cases[] = {
     {"spaces inside, CR LF before", "\r\n(  a  )", true, "a", 1, 0, "", "", -1, "", "", ""},
     {"spaces around =", "(n b = 1)", true, "n", 2, 0, "b", "1", -1, "", "", ""},
-    {"quoted value with spaces and balanced parentheses", "(n v=\"x (y) z\" w=2)", true, "n", 3,
-     0, "v", "x (y) z", 2, "w", "2", ""},
-    {"two adjacent quotes, next attribute read normally", "(n v=\"\" w=2)", true, "n", 3, 0, "w",
-     "2", 1, "v", "", ""},
-    {"quoted single ) fails the balance check", "(n v=\")\")", false, "", -1, -1, "", "", -1, "",
-     "", ""},
-    {"root's ) inside quotes: end reached inside the node", "(n v=\"x)\"", false, "", -1, -1, "",
-     "", -1, "", "", ""},
-    {"a second node after the root is ignored", "(a)(b)", true, "a", 1, 0, "", "", -1, "", "",
-     ""},
+    {"quoted value with spaces and balanced parentheses", "(n v=\"x (y) z\" w=2)", true, "n", 3, 0, "v", "x (y) z", 2,
+     "w", "2", ""},
+    {"two adjacent quotes, next attribute read normally", "(n v=\"\" w=2)", true, "n", 3, 0, "w", "2", 1, "v", "", ""},
+    {"quoted single ) fails the balance check", "(n v=\")\")", false, "", -1, -1, "", "", -1, "", "", ""},
+    {"root's ) inside quotes: end reached inside the node", "(n v=\"x)\"", false, "", -1, -1, "", "", -1, "", "", ""},
+    {"a second node after the root is ignored", "(a)(b)", true, "a", 1, 0, "", "", -1, "", "", ""},
     {"first non-blank byte is not (", "  x (a)", false, "", -1, -1, "", "", -1, "", "", ""},
     {"empty text", "", false, "", -1, -1, "", "", -1, "", "", ""},
-    {"key equal to the node's name finds the name token", "(a a=5)", true, "a", 2, 0, "a", "", 1,
-     "a", "5", ""},
+    {"key equal to the node's name finds the name token", "(a a=5)", true, "a", 2, 0, "a", "", 1, "a", "5", ""},
     {"first of two equal keys wins", "(n b=1 b=2)", true, "n", 3, 0, "b", "1", 2, "b", "2", ""},
-    {"=5 as an item is an attribute with an empty name", "(n b=1 =5)", true, "n", 3, 0, "b", "1",
-     2, "", "5", ""},
-    {"a name before = takes the value across spaces", "(n k =5)", true, "n", 2, 0, "k", "5", -1,
-     "", "", ""},
+    {"=5 as an item is an attribute with an empty name", "(n b=1 =5)", true, "n", 3, 0, "b", "1", 2, "", "5", ""},
+    {"a name before = takes the value across spaces", "(n k =5)", true, "n", 2, 0, "k", "5", -1, "", "", ""},
     {"b=(c): empty value, then a child", "(n b=(c))", true, "n", 2, 1, "b", "", 1, "b", "", "c"},
     {"keys are case-sensitive", "(n b=1)", true, "n", 2, 0, "B", "", -1, "", "", ""},
     {"vertical tab is a token character", "(a\vb)", true, "a\vb", 1, 0, "", "", -1, "", "", ""},
@@ -55,10 +48,8 @@ const EdgeCase edge_cases[] = {
     {"quote without its closing quote", "(n b=\"1)", false, "", -1, -1, "", "", -1, "", "", ""},
     {"more ) than ( after the root", "(a))(", false, "", -1, -1, "", "", -1, "", "", ""},
     {"value ) gives an empty value", "(n b=)", true, "n", 2, 0, "b", "", 1, "b", "", ""},
-    {"a quote inside a token is ordinary", "(n a\"b=c\"d)", true, "n", 2, 0, "a\"b", "c\"d", -1, "",
-     "", ""},
-    {"text ends at an embedded NUL", std::string("(a)\0)", 5), true, "a", 1, 0, "", "", -1, "",
-     "", ""},
+    {"a quote inside a token is ordinary", "(n a\"b=c\"d)", true, "n", 2, 0, "a\"b", "c\"d", -1, "", "", ""},
+    {"text ends at an embedded NUL", std::string("(a)\0)", 5), true, "a", 1, 0, "", "", -1, "", "", ""},
 };
 
 TEST(ConfigText, EdgeCases) {

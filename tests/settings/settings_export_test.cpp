@@ -1,7 +1,7 @@
 // The settings writer's exact bytes, and the file it leaves on disk.
 #include "settings/config_text.h"
-#include "settings/files/settings_export.h"
 #include "settings/fake_console.h"
+#include "settings/files/settings_export.h"
 
 #include <gtest/gtest.h>
 
@@ -89,9 +89,9 @@ TEST(SettingsWriter, GroupWritesItsTemplateSlotsAndEqSettings) {
     g.extra[int(StripExtra::mid_width)] = 7;
     g.extra[int(StripExtra::low_freq)] = 60;
     g.extra[int(StripExtra::delay)] = 99; // groups have no delay line
-    g.controller[6] = 11;  // Pan, cc 10
-    g.controller[11] = 4;  // Mix: never a MIDI line
-    g.controller[12] = 65; // Mode, written as "mute"
+    g.controller[6] = 11;                 // Pan, cc 10
+    g.controller[11] = 4;                 // Mix: never a MIDI line
+    g.controller[12] = 65;                // Mode, written as "mute"
     EXPECT_EQ(settings_text(c, 1, true, export_both), R"mix((setup type=single
 (parameter name="level" value="10")
 (parameter name="aux1" value="20")

@@ -143,8 +143,8 @@ TEST_F(SettingsImport, WrongFormsAndTypesAreRefusedWithTheirMessages) {
     } cases[] = {
         {"whole-console file into one track", multi_file(2, 2), 0, "Import failed: file is for a single channel",
          ImportResult::wrong_form, 0},
-        {"single-strip file into the whole console", "(setup type=single (parameter name=\"level\" value=\"1\"))",
-         -1, "Import failed: file contains is for a single channel", ImportResult::wrong_form, 0},
+        {"single-strip file into the whole console", "(setup type=single (parameter name=\"level\" value=\"1\"))", -1,
+         "Import failed: file contains is for a single channel", ImportResult::wrong_form, 0},
         {"unknown type", "(setup type=double)", -1, "Import failed: unknown file type", ImportResult::unknown_type, 1},
         {"no type", "(setup)", 2, "Import failed: unknown file type", ImportResult::unknown_type, 1},
         {"no root", "(setup type=single", 0, nullptr, ImportResult::not_read, 0},
@@ -209,8 +209,8 @@ TEST_F(SettingsImport, WalkGivesTracksGroupsAndMasterTheirNodesInOrder) {
     platform::stand_in::push_answer("message", "yes"); // 11 children: 6 tracks "seem" there
     EXPECT_EQ(import(c, text, -1, false), ImportResult::applied);
     const std::vector<HostChange> expected = {
-        {2, 0, 0, 1}, {1, 0, 0, 5}, {1, 0, 1, 11}, {1, 0, 14, 12}, {2, 1, 0, 2}, {1, 0, 27, 13}, {1, 0, 40, 14},
-        {1, 0, 0, 6},
+        {2, 0, 0, 1}, {1, 0, 0, 5},   {1, 0, 1, 11},  {1, 0, 14, 12},
+        {2, 1, 0, 2}, {1, 0, 27, 13}, {1, 0, 40, 14}, {1, 0, 0, 6},
     };
     EXPECT_EQ(c.changes, expected);
 }
@@ -291,8 +291,8 @@ TEST_F(SettingsImport, ValuesAreLimitedToTheirRanges) {
         SCOPED_TRACE(std::string(k.name) + "=" + k.value);
         platform::stand_in::reset();
         FakeConsole c(8);
-        const std::string text = std::string("(setup type=single (parameter name=\"") + k.name + "\" value=\"" +
-                                 k.value + "\"))";
+        const std::string text =
+            std::string("(setup type=single (parameter name=\"") + k.name + "\" value=\"" + k.value + "\"))";
         ASSERT_EQ(import(c, text, 1, k.group), ImportResult::applied);
         if (k.host_param >= 0) {
             ASSERT_EQ(c.changes.size(), 1u);
@@ -331,8 +331,9 @@ TEST_F(SettingsImport, MidiLinesBindAndClear) {
     // Keys of a group's and the master's bindings; lines that bind nothing.
     FakeConsole c(8);
     platform::stand_in::reset();
-    import(c, "(setup type=single (midibind name=\"mute\" cc=\"64\") (midibind name=\"mix\" cc=\"1\")"
-              " (midibind name=\"rec\" cc=\"1\") (midibind name=\"pan\" cc=\"128\") (midibind name=\"pan\" cc=\"-1\"))",
+    import(c,
+           "(setup type=single (midibind name=\"mute\" cc=\"64\") (midibind name=\"mix\" cc=\"1\")"
+           " (midibind name=\"rec\" cc=\"1\") (midibind name=\"pan\" cc=\"128\") (midibind name=\"pan\" cc=\"-1\"))",
            3, true);
     ASSERT_EQ(c.bindings.size(), 1u);
     EXPECT_EQ(std::make_tuple(c.bindings[0].param, c.bindings[0].strip, c.bindings[0].host_group,
@@ -366,7 +367,8 @@ TEST_F(SettingsImport, ClearmidiRemovesTheStripsFirstBindingAndItsMark) {
 TEST_F(SettingsImport, BindingsBeyondTheTablesRoomShowNoMark) {
     FakeConsole c(8, 3);
     std::string text = "(setup type=single";
-    for (const char *n : {"level", "aux1", "aux2", "aux3", "pan"}) text += std::string(" (midibind name=\"") + n + "\" cc=\"5\")";
+    for (const char *n : {"level", "aux1", "aux2", "aux3", "pan"})
+        text += std::string(" (midibind name=\"") + n + "\" cc=\"5\")";
     text += " (midibind name=\"level\" cc=\"9\"))"; // an existing key needs no room
     ASSERT_EQ(import(c, text, 0, false), ImportResult::applied);
     EXPECT_EQ(c.bindings.size(), 3u);
@@ -378,9 +380,7 @@ TEST_F(SettingsImport, BindingsBeyondTheTablesRoomShowNoMark) {
 
 TEST_F(SettingsImport, ExportThenImportIntoAnotherConsoleReproducesIt) {
     // Values spread over each parameter's range.
-    auto spread = [](const ParameterSpec *d, int k) {
-        return d->minimum + (k * 7919) % (d->maximum - d->minimum + 1);
-    };
+    auto spread = [](const ParameterSpec *d, int k) { return d->minimum + (k * 7919) % (d->maximum - d->minimum + 1); };
     FakeConsole a(3);
     for (int t = 0; t < 3; ++t) {
         for (int s = 0; s < 16; ++s) a.track[t].value[s] = spread(track_parameter_spec(s), t * 16 + s + 1);
@@ -394,7 +394,8 @@ TEST_F(SettingsImport, ExportThenImportIntoAnotherConsoleReproducesIt) {
         a.bind(track_strip(t), 15, 1 + t);
     }
     for (int g = 0; g < 4; ++g) {
-        for (int s = 0; s < 13; ++s) a.group[g].value[s] = spread(global_parameter_spec(global_index(g + 1, s)), g * 13 + s + 5);
+        for (int s = 0; s < 13; ++s)
+            a.group[g].value[s] = spread(global_parameter_spec(global_index(g + 1, s)), g * 13 + s + 5);
         a.group[g].extra[int(StripExtra::high_freq)] = 9000 + g;
         a.group[g].extra[int(StripExtra::low_freq)] = 50 + g;
         a.bind(group_strip(g), 12, 100 + g);
@@ -496,15 +497,14 @@ TEST_F(SettingsImport, AConsoleGoneDuringADialogIsNotTouched) {
 // range.
 void expect_in_range(const FakeConsole &c) {
     for (const HostChange &h : c.changes) {
-        const ParameterSpec *d =
-            h.group == 2 ? track_parameter_spec(h.parameter) : global_parameter_spec(h.parameter);
+        const ParameterSpec *d = h.group == 2 ? track_parameter_spec(h.parameter) : global_parameter_spec(h.parameter);
         ASSERT_NE(d, nullptr);
         EXPECT_GE(h.value, d->minimum);
         EXPECT_LE(h.value, d->maximum);
     }
     for (const FakeConsole::ExtraWrite &w : c.extra_writes) {
-        const SettingRange ranges[6] = {limits::high_freq, limits::mid_width, limits::low_freq,
-                                        limits::latency_adjust, {0, 1}, limits::delay};
+        const SettingRange ranges[6] = {
+            limits::high_freq, limits::mid_width, limits::low_freq, limits::latency_adjust, {0, 1}, limits::delay};
         EXPECT_TRUE(within(ranges[int(w.which)], w.value));
     }
     for (const test::FakeStrip &s : c.track) {
@@ -529,7 +529,8 @@ TEST_F(SettingsImport, HostileFilesNeverLeaveValuesOutOfRange) {
     for (int t = 0; t < 64; ++t) {
         many += "(track type=\"track\"";
         for (int k = 0; k < 60; ++k)
-            many += " (midibind name=\"" + std::string(k % 2 ? "level" : "dist") + "\" cc=\"" + std::to_string(k) + "\")";
+            many +=
+                " (midibind name=\"" + std::string(k % 2 ? "level" : "dist") + "\" cc=\"" + std::to_string(k) + "\")";
         many += ")";
     }
     many += ")";

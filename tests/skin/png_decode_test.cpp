@@ -47,26 +47,29 @@ TEST(DecodePng, EveryColourTypeBecomesBgra) {
         std::vector<uint32_t> first_row;
     };
     const Case cases[] = {
-        {"RGB gets alpha 255", spec(2, 8, 2, {{10, 20, 30, 40, 50, 60}}),
+        {"RGB gets alpha 255",
+         spec(2, 8, 2, {{10, 20, 30, 40, 50, 60}}),
          {bgra(30, 20, 10, 255), bgra(60, 50, 40, 255)}},
-        {"RGBA keeps its alpha", spec(6, 8, 2, {{10, 20, 30, 0, 40, 50, 60, 77}}),
+        {"RGBA keeps its alpha",
+         spec(6, 8, 2, {{10, 20, 30, 0, 40, 50, 60, 77}}),
          {bgra(30, 20, 10, 0), bgra(60, 50, 40, 77)}},
         {"grey 8 bits", spec(0, 8, 2, {{0, 200}}), {bgra(0, 0, 0, 255), bgra(200, 200, 200, 255)}},
-        {"grey with alpha keeps alpha", spec(4, 8, 2, {{100, 5, 200, 250}}),
+        {"grey with alpha keeps alpha",
+         spec(4, 8, 2, {{100, 5, 200, 250}}),
          {bgra(100, 100, 100, 5), bgra(200, 200, 200, 250)}},
-        {"palette without transparency", palette,
-         {bgra(0, 0, 255, 255), bgra(0, 255, 0, 255), bgra(30, 20, 10, 255)}},
-        {"palette with transparency chunk", palette_alpha,
+        {"palette without transparency", palette, {bgra(0, 0, 255, 255), bgra(0, 255, 0, 255), bgra(30, 20, 10, 255)}},
+        {"palette with transparency chunk",
+         palette_alpha,
          {bgra(0, 0, 255, 0), bgra(0, 255, 0, 128), bgra(30, 20, 10, 255)}},
-        {"palette of 2 bits", palette_low,
-         {bgra(30, 20, 10, 255), bgra(0, 255, 0, 255), bgra(0, 0, 255, 255)}},
+        {"palette of 2 bits", palette_low, {bgra(30, 20, 10, 255), bgra(0, 255, 0, 255), bgra(0, 0, 255, 255)}},
         {"grey with a transparent key", grey_key, {bgra(7, 7, 7, 255), bgra(9, 9, 9, 0)}},
-        {"RGB 16 bits scaled to 8", spec(2, 16, 1, {{0xFFFF, 0x0000, 0x8080}}),
-         {bgra(0x80, 0x00, 0xFF, 255)}},
-        {"RGBA 16 bits scaled to 8", spec(6, 16, 1, {{0x0000, 0xFFFF, 0x0000, 0x8080}}),
+        {"RGB 16 bits scaled to 8", spec(2, 16, 1, {{0xFFFF, 0x0000, 0x8080}}), {bgra(0x80, 0x00, 0xFF, 255)}},
+        {"RGBA 16 bits scaled to 8",
+         spec(6, 16, 1, {{0x0000, 0xFFFF, 0x0000, 0x8080}}),
          {bgra(0x00, 0xFF, 0x00, 0x80)}},
         {"grey 16 bits", spec(0, 16, 1, {{0xFFFF}}), {bgra(255, 255, 255, 255)}},
-        {"grey 1 bit", spec(0, 1, 3, {{1, 0, 1}}),
+        {"grey 1 bit",
+         spec(0, 1, 3, {{1, 0, 1}}),
          {bgra(255, 255, 255, 255), bgra(0, 0, 0, 255), bgra(255, 255, 255, 255)}},
         {"grey 2 bits", spec(0, 2, 2, {{1, 3}}), {bgra(85, 85, 85, 255), bgra(255, 255, 255, 255)}},
         {"grey 4 bits", spec(0, 4, 2, {{1, 15}}), {bgra(17, 17, 17, 255), bgra(255, 255, 255, 255)}},
@@ -125,8 +128,8 @@ TEST(DecodePng, TruncatedOrDamagedGivesNoImage) {
     Bytes good = make_png(spec(2, 8, 20, rows));
     ASSERT_TRUE(decode(good).has_image());
     // Cut anywhere: inside the signature, IHDR, IDAT, before IEND.
-    for (size_t keep : {size_t(0), size_t(4), size_t(8), size_t(20), size_t(40), good.size() / 2,
-                        good.size() - 13, good.size() - 1}) {
+    for (size_t keep : {size_t(0), size_t(4), size_t(8), size_t(20), size_t(40), good.size() / 2, good.size() - 13,
+                        good.size() - 1}) {
         SCOPED_TRACE(keep);
         expect_no_image(Bytes(good.begin(), good.begin() + std::ptrdiff_t(keep)));
     }

@@ -47,12 +47,10 @@ protected:
 // scrollbar's four pieces.
 Files standard_images() {
     return {
-        {"k0.tga", solid_tga(20, 20)},        {"k1.tga", solid_tga(20, 20)},
-        {"bg.tga", solid_tga(40, 300)},       {"parts.tga", solid_tga(30, 300)},
-        {"s0.tga", solid_tga(10, 100)},       {"s1.tga", solid_tga(10, 12)},
-        {"hide0.tga", solid_tga(8, 8)},       {"hide1.tga", solid_tga(8, 8)},
-        {"arrow.tga", solid_tga(16, 16)},     {"tile.tga", solid_tga(4, 16)},
-        {"thumb.tga", solid_tga(17, 16)},
+        {"k0.tga", solid_tga(20, 20)},     {"k1.tga", solid_tga(20, 20)},    {"bg.tga", solid_tga(40, 300)},
+        {"parts.tga", solid_tga(30, 300)}, {"s0.tga", solid_tga(10, 100)},   {"s1.tga", solid_tga(10, 12)},
+        {"hide0.tga", solid_tga(8, 8)},    {"hide1.tga", solid_tga(8, 8)},   {"arrow.tga", solid_tga(16, 16)},
+        {"tile.tga", solid_tga(4, 16)},    {"thumb.tga", solid_tga(17, 16)},
     };
 }
 
@@ -158,8 +156,7 @@ TEST_F(SkinFixture, LoadsEveryPartOfTheDescription) {
 TEST_F(SkinFixture, DirectorySkinLoadsTheSame) {
     for (const auto &[name, bytes] : standard_images()) dir.write("skin/" + name, bytes);
     dir.write("skin/gfxindex.cfg", to_bytes(full_cfg));
-    std::unique_ptr<SkinDescription> skin =
-        load_skin_description(dir.file("skin").c_str(), MessageLog::sink, &log);
+    std::unique_ptr<SkinDescription> skin = load_skin_description(dir.file("skin").c_str(), MessageLog::sink, &log);
     ASSERT_TRUE(skin);
     EXPECT_EQ(skin->graphics.size(), 6u);
     EXPECT_EQ(skin->track.controls.size(), 4u);
@@ -232,7 +229,7 @@ TEST_F(SkinFixture, DecoderIsChosenByNameAndMissingFilesAreReported) {
                                                   {"broken.png", to_bytes("\x89PNG broken")},
                                                   {"broken.tga", to_bytes("short")}});
     ASSERT_TRUE(skin);
-    ASSERT_EQ(skin->graphics.size(), 4u); // the nameless gfx is skipped
+    ASSERT_EQ(skin->graphics.size(), 4u);  // the nameless gfx is skipped
     EXPECT_EQ(skin->graphics[0].width, 3); // TGA, although it ends in .png
     EXPECT_EQ(skin->graphics[0].frames.size(), 1u);
     EXPECT_EQ(skin->graphics[1].width, -1); // ".PNG" is not ".png"
@@ -364,8 +361,7 @@ TEST_F(SkinFixture, PixelBudgetLeavesOutLaterImages) {
 // A ZIP skin archive that counts the reads the loader makes.
 class CountingArchive : public ZipSkinArchive {
 public:
-    explicit CountingArchive(const std::string &path)
-        : ZipSkinArchive(std::make_unique<ZipArchive>(path.c_str())) {}
+    explicit CountingArchive(const std::string &path) : ZipSkinArchive(std::make_unique<ZipArchive>(path.c_str())) {}
     std::optional<std::vector<uint8_t>> read(const std::string &name) override {
         ++reads[name];
         return ZipSkinArchive::read(name);
@@ -382,9 +378,8 @@ TEST_F(SkinFixture, EachFileIsReadAndDecodedOncePerLoad) {
     for (int i = 0; i < 300; ++i) cfg += " (img src=big.png) (img src=ok.tga) (img src=x.bmp)";
     cfg += " (img src=gone.tga) (img src=gone.tga))";
     cfg += " (object type=track width=10 background=ok.tga))";
-    std::string path = write_zip("(s)", {{"big.png", Bytes(4 << 20, 0)},
-                                         {"ok.tga", solid_tga(10, 10)},
-                                         {"x.bmp", solid_tga(10, 10)}});
+    std::string path =
+        write_zip("(s)", {{"big.png", Bytes(4 << 20, 0)}, {"ok.tga", solid_tga(10, 10)}, {"x.bmp", solid_tga(10, 10)}});
     CountingArchive archive(path);
     SkinLoadContext context{archive, MessageLog::sink, &log};
     SkinDescription skin;
@@ -397,9 +392,8 @@ TEST_F(SkinFixture, EachFileIsReadAndDecodedOncePerLoad) {
     ASSERT_EQ(skin.graphics.size(), 1u);
     const std::vector<SkinImage> &frames = skin.graphics[0].frames;
     ASSERT_EQ(frames.size(), 300u);
-    EXPECT_TRUE(std::all_of(frames.begin(), frames.end(), [&](const SkinImage &f) {
-        return f.pixels == skin.track.background.pixels;
-    }));
+    EXPECT_TRUE(std::all_of(frames.begin(), frames.end(),
+                            [&](const SkinImage &f) { return f.pixels == skin.track.background.pixels; }));
     EXPECT_TRUE(skin.track.background.has_image());
     EXPECT_EQ(context.pixel_budget, max_skin_pixels - 100);
     ASSERT_EQ(log.messages.size(), 2u);
@@ -478,8 +472,8 @@ TEST(GraphicDrawable, KnowsWhatEachKindNeeds) {
         {"vumeter with a shorter lit frame", graphic(GraphicKind::vumeter, {{5, 50}, {5, 49}}), false},
         {"vumeter", graphic(GraphicKind::vumeter, {{5, 50}, {5, 50}}), true},
         {"scrollbar of three frames", graphic(GraphicKind::scrollbar, {{16, 16}, {16, 16}, {4, 16}}), false},
-        {"scrollbar with a narrow thumb",
-         graphic(GraphicKind::scrollbar, {{16, 16}, {16, 16}, {4, 16}, {16, 16}}), false},
+        {"scrollbar with a narrow thumb", graphic(GraphicKind::scrollbar, {{16, 16}, {16, 16}, {4, 16}, {16, 16}}),
+         false},
         {"scrollbar", graphic(GraphicKind::scrollbar, {{16, 16}, {16, 16}, {4, 16}, {17, 16}}), true},
         {"leftborder without frames", graphic(GraphicKind::leftborder, {}), false},
         {"dockborder", graphic(GraphicKind::dockborder, {{3, 300}}), true},

@@ -61,9 +61,9 @@ Bytes make_png(const PngSpec &spec) {
         return {};
     }
     png_set_write_fn(png, &out, write_to_vector, flush_nothing);
-    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bit_depth,
-                 spec.colour_type, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bit_depth, spec.colour_type,
+                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
     for (size_t i = 0; i + 2 < spec.palette.size(); i += 3)
         palette.push_back(png_color{spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
@@ -118,9 +118,7 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempDir::file(const std::string &name) const {
-    return (std::filesystem::path(path_) / name).string();
-}
+std::string TempDir::file(const std::string &name) const { return (std::filesystem::path(path_) / name).string(); }
 
 std::string TempDir::write(const std::string &name, const Bytes &bytes) const {
     std::filesystem::path full = std::filesystem::path(path_) / name;

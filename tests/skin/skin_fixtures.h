@@ -27,7 +27,7 @@ Bytes solid_tga(int width, int height, uint32_t colour = 0xFF336699);
 struct PngSpec {
     int width = 1;
     int height = 1;
-    int colour_type = 2;   // PNG colour type: 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
+    int colour_type = 2; // PNG colour type: 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
     int bit_depth = 8;
     bool interlaced = false;
     std::vector<uint8_t> palette;      // RGB triples

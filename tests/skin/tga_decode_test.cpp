@@ -19,8 +19,7 @@ void expect_no_image(const SkinImage &image) {
 }
 
 std::vector<uint32_t> pixels_of(const SkinImage &image) {
-    return std::vector<uint32_t>(image.pixels.get(),
-                                 image.pixels.get() + size_t(image.width) * size_t(image.height));
+    return std::vector<uint32_t>(image.pixels.get(), image.pixels.get() + size_t(image.width) * size_t(image.height));
 }
 
 const std::vector<uint32_t> two_by_three = {
@@ -96,8 +95,18 @@ TEST(DecodeTga, RefusesWhatItCannotDecode) {
         {"negative width", true_colour(2, -4, 2, 24, 24)},
         {"negative height", true_colour(2, 4, -2, 24, 24)},
         {"one byte short of its pixels", true_colour(2, 4, 2, 24, 23)},
-        {"palette cut short", [] { Bytes f = tga_header(1, 24, 4, 2, 8); f.resize(500); return f; }()},
-        {"indices cut short", [&] { Bytes f = mapped(24, 8); f.pop_back(); return f; }()},
+        {"palette cut short",
+         [] {
+             Bytes f = tga_header(1, 24, 4, 2, 8);
+             f.resize(500);
+             return f;
+         }()},
+        {"indices cut short",
+         [&] {
+             Bytes f = mapped(24, 8);
+             f.pop_back();
+             return f;
+         }()},
         {"32767 x 32767 claimed by a small file", true_colour(2, 32767, 32767, 32, 100)},
         {"header only", tga_header(2, 0, 4, 2, 24)},
         {"shorter than a header", Bytes(17, 2)},
@@ -156,8 +165,7 @@ TEST(IntersectClip, CutsToTheCommonRectangle) {
     const Case cases[] = {
         {"overlap", {0, 0, 10, 10, 0}, {5, 2, 20, 8, 1}, {5, 2, 10, 8, 1}},
         {"inside", {0, 0, 10, 10, 1}, {2, 3, 4, 5, 0}, {2, 3, 4, 5, 0}},
-        {"touching edges meet with zero width", {0, 0, 10, 10, 0}, {10, 0, 20, 10, 0},
-         {10, 0, 10, 10, 0}},
+        {"touching edges meet with zero width", {0, 0, 10, 10, 0}, {10, 0, 20, 10, 0}, {10, 0, 10, 10, 0}},
         {"disjoint to the right", {0, 0, 10, 10, 0}, {11, 0, 20, 10, 1}, {0, 0, 0, 0, 1}},
         {"disjoint to the left", {30, 40, 50, 60, 0}, {0, 40, 29, 60, 0}, {30, 40, 30, 40, 0}},
         {"disjoint below", {30, 40, 50, 60, 0}, {30, 61, 50, 70, 0}, {30, 40, 30, 40, 0}},

@@ -80,9 +80,8 @@ TEST_F(ZipArchiveTest, ReadsFromAnOpenStream) {
 // The end record is found wherever it sits relative to the 1,024-byte
 // windows, up to the largest comment.
 TEST_F(ZipArchiveTest, FindsEndRecordBehindAnyCommentLength) {
-    for (size_t comment : {size_t(0), size_t(1), size_t(979), size_t(980), size_t(981),
-                           size_t(1001), size_t(1002), size_t(1003), size_t(2004), size_t(2005),
-                           size_t(65535)}) {
+    for (size_t comment : {size_t(0), size_t(1), size_t(979), size_t(980), size_t(981), size_t(1001), size_t(1002),
+                           size_t(1003), size_t(2004), size_t(2005), size_t(65535)}) {
         SCOPED_TRACE(comment);
         ZipWriter w;
         w.add("a", std::string("first"), false);
@@ -104,10 +103,9 @@ TEST_F(ZipArchiveTest, FindsEndRecordAtEveryWindowBoundaryOfALargeArchive) {
     ZipWriter w;
     w.add("big.tga", payload, false);
     w.add("b", std::string("second member"), true);
-    for (size_t comment : {size_t(0), size_t(979), size_t(980), size_t(981), size_t(1001),
-                           size_t(1002), size_t(1003), size_t(1981), size_t(1982), size_t(1983),
-                           size_t(2003), size_t(2004), size_t(2005), size_t(65000),
-                           size_t(65534), size_t(65535)}) {
+    for (size_t comment : {size_t(0), size_t(979), size_t(980), size_t(981), size_t(1001), size_t(1002), size_t(1003),
+                           size_t(1981), size_t(1982), size_t(1983), size_t(2003), size_t(2004), size_t(2005),
+                           size_t(65000), size_t(65534), size_t(65535)}) {
         SCOPED_TRACE(comment);
         Bytes archive = w.finish(std::string(comment, 'c'));
         ASSERT_GT(archive.size(), size_t(65557 + 200000));
@@ -141,9 +139,9 @@ TEST_F(ZipArchiveTest, EndRecordBeyondLargestCommentIsNotFound) {
 // without their central headers.
 ZipWriter three_members(bool in_central) {
     ZipWriter w;
-    for (ZipEntrySpec e : {ZipWriter::make_entry("one.txt", to_bytes("1"), false),
-                           ZipWriter::make_entry("sub/", {}, false),
-                           ZipWriter::make_entry("sub/two.txt", to_bytes("two two two"), true)}) {
+    for (ZipEntrySpec e :
+         {ZipWriter::make_entry("one.txt", to_bytes("1"), false), ZipWriter::make_entry("sub/", {}, false),
+          ZipWriter::make_entry("sub/two.txt", to_bytes("two two two"), true)}) {
         e.in_central = in_central;
         w.add_entry(e);
     }
@@ -250,11 +248,13 @@ TEST_F(ZipArchiveTest, UnreadableMembersGiveNone) {
     const Case cases[] = {
         {"method 12", [](ZipEntrySpec &e) { e.method = 12; }},
         {"deflated, compressed size 0",
-         [](ZipEntrySpec &e) { e.compressed_size = 0; e.local_compressed_size = 0; }},
+         [](ZipEntrySpec &e) {
+             e.compressed_size = 0;
+             e.local_compressed_size = 0;
+         }},
         {"deflated stream damaged", [](ZipEntrySpec &e) { e.payload.assign(e.payload.size(), 0xFF); }},
         {"deflated data cut short", [](ZipEntrySpec &e) { e.payload.resize(e.payload.size() / 2); }},
-        {"compressed size past the end of the file",
-         [](ZipEntrySpec &e) { e.compressed_size = 0x7FFFFFF0; }},
+        {"compressed size past the end of the file", [](ZipEntrySpec &e) { e.compressed_size = 0x7FFFFFF0; }},
         {"uncompressed size 4 GB", [](ZipEntrySpec &e) { e.uncompressed_size = 0xFFFFFFFF; }},
         {"uncompressed size past deflate's ratio",
          [](ZipEntrySpec &e) { e.uncompressed_size = e.compressed_size * 1100; }},
@@ -351,8 +351,8 @@ TEST_F(ZipArchiveTest, LocalWalkStopsAtDataDescriptorMember) {
 }
 
 TEST_F(ZipArchiveTest, NonZipFilesHaveNoMembers) {
-    for (const Bytes &bytes : {Bytes(), to_bytes("PK"), to_bytes("not a zip at all"),
-                               Bytes(5000, 'P'), ZipWriter().finish("")}) {
+    for (const Bytes &bytes :
+         {Bytes(), to_bytes("PK"), to_bytes("not a zip at all"), Bytes(5000, 'P'), ZipWriter().finish("")}) {
         ZipArchive zip(write(bytes).c_str());
         EXPECT_TRUE(zip.entries().empty());
         EXPECT_FALSE(zip.read("gfxindex.cfg"));

@@ -20,8 +20,7 @@
 namespace corvane {
 namespace {
 
-void count_message(void *context, const char *text, const char *caption)
-{
+void count_message(void *context, const char *text, const char *caption) {
     static_cast<std::vector<std::string> *>(context)->push_back(std::string(caption) + ": " + text);
 }
 
@@ -30,8 +29,7 @@ struct Loaded {
     std::vector<std::string> messages;
 };
 
-Loaded load(const char *path)
-{
+Loaded load(const char *path) {
     Loaded l;
     l.skin = load_skin_description(path, count_message, &l.messages);
     return l;
@@ -39,8 +37,7 @@ Loaded load(const char *path)
 
 class DefaultSkin : public ::testing::TestWithParam<const char *> {};
 
-TEST_P(DefaultSkin, LoadsWithoutMessageAndPassesTheCheck)
-{
+TEST_P(DefaultSkin, LoadsWithoutMessageAndPassesTheCheck) {
     Loaded l = load(GetParam());
     ASSERT_NE(l.skin, nullptr);
     EXPECT_TRUE(l.messages.empty()) << l.messages.front();
@@ -52,8 +49,7 @@ TEST_P(DefaultSkin, LoadsWithoutMessageAndPassesTheCheck)
 INSTANTIATE_TEST_SUITE_P(ArchiveAndDirectory, DefaultSkin,
                          ::testing::Values(CORVANE_SKIN_ARCHIVE, CORVANE_SKIN_DIRECTORY));
 
-TEST(DefaultSkinFiles, ZipMembersAreDeflatedAndBothImageFormatsAreUsed)
-{
+TEST(DefaultSkinFiles, ZipMembersAreDeflatedAndBothImageFormatsAreUsed) {
     ZipArchive zip(CORVANE_SKIN_ARCHIVE);
     ASSERT_FALSE(zip.entries().empty());
     size_t tga = 0, png = 0;
@@ -68,17 +64,14 @@ TEST(DefaultSkinFiles, ZipMembersAreDeflatedAndBothImageFormatsAreUsed)
 }
 
 // Button values of one control name on a strip, in file order.
-std::vector<int32_t> values(const SkinDescription &skin, const SkinObject &o, int32_t id)
-{
+std::vector<int32_t> values(const SkinDescription &skin, const SkinObject &o, int32_t id) {
     std::vector<int32_t> v;
     for (const ControlBinding &c : o.controls)
-        if (c.id == id && graphic_at(skin, c.graphic)->kind == GraphicKind::button)
-            v.push_back(c.value);
+        if (c.id == id && graphic_at(skin, c.graphic)->kind == GraphicKind::button) v.push_back(c.value);
     return v;
 }
 
-TEST(DefaultSkinContents, EveryStripHasAllItsControlsWithDrawableGraphics)
-{
+TEST(DefaultSkinContents, EveryStripHasAllItsControlsWithDrawableGraphics) {
     Loaded l = load(CORVANE_SKIN_ARCHIVE);
     ASSERT_NE(l.skin, nullptr);
     const SkinDescription &skin = *l.skin;
@@ -93,10 +86,8 @@ TEST(DefaultSkinContents, EveryStripHasAllItsControlsWithDrawableGraphics)
         return s;
     };
     std::set<int32_t> track, group;
-    for (int32_t id = 0; id <= 15; ++id)
-        track.insert(id);
-    for (int32_t id = 0; id <= 12; ++id)
-        group.insert(id);
+    for (int32_t id = 0; id <= 15; ++id) track.insert(id);
+    for (int32_t id = 0; id <= 12; ++id) group.insert(id);
     for (std::set<int32_t> *s : {&track, &group}) {
         s->insert(control_dock);
         s->insert(control_vu);
@@ -129,8 +120,7 @@ TEST(DefaultSkinContents, EveryStripHasAllItsControlsWithDrawableGraphics)
     }
 }
 
-TEST(DefaultSkinContents, GraphicsSectionsAndWidth)
-{
+TEST(DefaultSkinContents, GraphicsSectionsAndWidth) {
     Loaded l = load(CORVANE_SKIN_ARCHIVE);
     ASSERT_NE(l.skin, nullptr);
     const SkinDescription &skin = *l.skin;
@@ -160,8 +150,8 @@ TEST(DefaultSkinContents, GraphicsSectionsAndWidth)
         }
     }
     EXPECT_GE(hideable, 4);
-    for (const SkinImage *b : {&skin.track.background, &skin.globaltrack.background,
-                               &skin.mastertrack.background, &skin.parts_background})
+    for (const SkinImage *b :
+         {&skin.track.background, &skin.globaltrack.background, &skin.mastertrack.background, &skin.parts_background})
         EXPECT_EQ(b->height, stacked);
     EXPECT_EQ(graphic_at(skin, skin.dockborder_graphic)->height, stacked);
 

@@ -17,16 +17,13 @@ namespace {
 
 using testing::TestSkin;
 
-std::string joined(const std::vector<std::string> &lines)
-{
+std::string joined(const std::vector<std::string> &lines) {
     std::string out;
-    for (const std::string &l : lines)
-        out += l + "\n";
+    for (const std::string &l : lines) out += l + "\n";
     return out;
 }
 
-TEST(SkinCheck, CompleteSkinHasNoProblemsAndListsWhatItLoaded)
-{
+TEST(SkinCheck, CompleteSkinHasNoProblemsAndListsWhatItLoaded) {
     std::string path = TestSkin::good().write_zip(testing::fresh_folder());
     skintool::SkinReport report = skintool::check_skin(path);
     EXPECT_TRUE(report.loaded);
@@ -44,17 +41,15 @@ TEST(SkinCheck, CompleteSkinHasNoProblemsAndListsWhatItLoaded)
 struct Fault {
     const char *name;
     TestSkin (*make)();
-    const char *expected;  // part of one problem line
+    const char *expected; // part of one problem line
 };
 
 TestSkin edited(const std::string &from, const std::string &to) { return TestSkin::good().edit(from, to); }
 
 // The good skin with `count` part nodes (it has two).
-TestSkin with_parts(int count)
-{
+TestSkin with_parts(int count) {
     std::string more;
-    for (int i = 2; i < count; ++i)
-        more += "\n    (part height=0)";
+    for (int i = 2; i < count; ++i) more += "\n    (part height=0)";
     return edited("(part height=20))", "(part height=20)" + more + ")");
 }
 
@@ -77,11 +72,15 @@ const Fault faults[] = {
     {"UnknownGraphic", [] { return edited("gfx=knob x=0", "gfx=knobb x=0"); },
      "control track/tpan names unknown graphic knobb"},
     {"GraphicDeclaredAfterItsControl",
-     [] { return edited("gfx=knob x=0", "gfx=late x=0").edit(")\n)", ")\n  (gfx name=late type=knob (img src=knob0.tga) (img src=knob1.tga))\n)"); },
+     [] {
+         return edited("gfx=knob x=0", "gfx=late x=0")
+             .edit(")\n)", ")\n  (gfx name=late type=knob (img src=knob0.tga) (img src=knob1.tga))\n)");
+     },
      "names unknown graphic late (it is declared after the control)"},
     {"UnknownControlName", [] { return edited("name=tpan", "name=tpann"); },
      "control track/tpann is not a known control name"},
-    {"ControlOfAnotherStripKind", [] { return edited("(control name=vu gfx=meter", "(control name=vuright gfx=meter"); },
+    {"ControlOfAnotherStripKind",
+     [] { return edited("(control name=vu gfx=meter", "(control name=vuright gfx=meter"); },
      "control track/vuright is not a control of a track strip and is ignored"},
     {"ControlWhoseGraphicDoesNotSuitIt", [] { return edited("name=vu gfx=meter", "name=vu gfx=knob"); },
      "control track vu draws nothing: a knob graphic does not suit it"},
@@ -136,8 +135,7 @@ const Fault faults[] = {
 
 class SkinCheckFault : public ::testing::TestWithParam<Fault> {};
 
-TEST_P(SkinCheckFault, IsReported)
-{
+TEST_P(SkinCheckFault, IsReported) {
     std::string path = GetParam().make().write_zip(testing::fresh_folder());
     skintool::SkinReport report = skintool::check_skin(path);
     std::string problems = joined(report.problems);
@@ -147,8 +145,7 @@ TEST_P(SkinCheckFault, IsReported)
 INSTANTIATE_TEST_SUITE_P(Faults, SkinCheckFault, ::testing::ValuesIn(faults),
                          [](const ::testing::TestParamInfo<Fault> &info) { return std::string(info.param.name); });
 
-TEST(SkinCheck, ContainerFaultsAreReported)
-{
+TEST(SkinCheck, ContainerFaultsAreReported) {
     auto dir = testing::fresh_folder();
     std::string no_index = TestSkin::good().write_zip(dir, false);
     EXPECT_EQ(joined(skintool::check_skin(no_index).problems), "no gfxindex.cfg in the skin\n");
@@ -163,8 +160,7 @@ TEST(SkinCheck, ContainerFaultsAreReported)
               text + " is neither a directory nor a ZIP file with members\nno gfxindex.cfg in the skin\n");
 }
 
-TEST(SkinCheck, UnbalancedParenthesisIsFoundWithItsLine)
-{
+TEST(SkinCheck, UnbalancedParenthesisIsFoundWithItsLine) {
     const std::pair<const char *, const char *> cases[] = {
         {"(skin\n  (gfx name=a)\n)\n", ""},
         {"(skin\n  (gfx name=a))\n)\n", "line 3: a \")\" without its \"(\""},
@@ -180,8 +176,7 @@ TEST(SkinCheck, UnbalancedParenthesisIsFoundWithItsLine)
 }
 
 // A damaged archive: its root cause comes once, first, then what it lost.
-TEST(SkinCheck, DamagedArchiveNamesItsRootCauseFirst)
-{
+TEST(SkinCheck, DamagedArchiveNamesItsRootCauseFirst) {
     auto dir = testing::fresh_folder();
     std::string good = TestSkin::good().write_zip(dir);
     std::ifstream in(good, std::ios::binary);
@@ -214,8 +209,7 @@ TEST(SkinCheck, DamagedArchiveNamesItsRootCauseFirst)
 
 // The command's exit code: 0 for a skin without problems, 1 with any, 2
 // for wrong arguments; problems are printed one per line.
-TEST(SkinCheck, CommandExitCodeFollowsProblems)
-{
+TEST(SkinCheck, CommandExitCodeFollowsProblems) {
     auto dir = testing::fresh_folder();
     std::string good = TestSkin::good().write_zip(dir);
     std::FILE *out = std::tmpfile();
@@ -228,8 +222,7 @@ TEST(SkinCheck, CommandExitCodeFollowsProblems)
     std::rewind(out);
     std::string printed;
     char line[512];
-    while (std::fgets(line, sizeof line, out))
-        printed += line;
+    while (std::fgets(line, sizeof line, out)) printed += line;
     std::fclose(out);
     EXPECT_NE(printed.find("problem: graphic knob (knob) has 1 frame"), std::string::npos) << printed;
     EXPECT_NE(printed.find("summary: 6 graphics, 4 controls, 2 parts, 0 problems"), std::string::npos) << printed;

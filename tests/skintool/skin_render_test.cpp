@@ -85,8 +85,8 @@ public:
         bytes_.insert(bytes_.end(), static_cast<const uint8_t *>(data), static_cast<const uint8_t *>(data) + bytes);
     }
     void save(const std::string &path) const {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes_.data()),
-                                                    std::streamsize(bytes_.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes_.data()), std::streamsize(bytes_.size()));
     }
 
 private:
@@ -130,8 +130,7 @@ TEST(SkinRender, SongDataGivesNamesAndBindingMarks) {
     // Pan knob.
     int32_t red = 0, other = 0;
     for (size_t i = 0; i < marked.pixels.size(); ++i)
-        if (marked.pixels[i] != plain.pixels[i])
-            (marked.pixels[i] == 0xff0000u ? red : other) += 1;
+        if (marked.pixels[i] != plain.pixels[i]) (marked.pixels[i] == 0xff0000u ? red : other) += 1;
     EXPECT_GT(red, 40);
     EXPECT_EQ(other, 0);
 }

@@ -16,8 +16,7 @@
 namespace corvane {
 namespace {
 
-SkinImage decode_file(const std::string &path)
-{
+SkinImage decode_file(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     SkinImage image;
@@ -25,19 +24,18 @@ SkinImage decode_file(const std::string &path)
     return image;
 }
 
-TEST(SkinSheet, DefaultSkinSheetDecodesWithEveryFrame)
-{
+TEST(SkinSheet, DefaultSkinSheetDecodesWithEveryFrame) {
     auto dir = testing::fresh_folder();
     std::string out = (dir / "sheet.png").string();
     skintool::SheetInfo info;
     std::string error;
     ASSERT_TRUE(skintool::write_sheet(CORVANE_SKIN_ARCHIVE, out, info, error)) << error;
 
-    auto skin = load_skin_description(CORVANE_SKIN_ARCHIVE, [](void *, const char *, const char *) {}, nullptr);
+    auto skin = load_skin_description(
+        CORVANE_SKIN_ARCHIVE, [](void *, const char *, const char *) {}, nullptr);
     ASSERT_NE(skin, nullptr);
     size_t frames = 0;
-    for (const SkinGraphic &g : skin->graphics)
-        frames += g.frames.size();
+    for (const SkinGraphic &g : skin->graphics) frames += g.frames.size();
     EXPECT_EQ(info.graphics, skin->graphics.size());
     EXPECT_EQ(info.frames, frames);
 
@@ -48,8 +46,7 @@ TEST(SkinSheet, DefaultSkinSheetDecodesWithEveryFrame)
     EXPECT_GE(sheet.height, skin->track.background.height);
 }
 
-TEST(SkinSheet, ShowsEachFramesPixels)
-{
+TEST(SkinSheet, ShowsEachFramesPixels) {
     // The small skin's only pure red image (8 x 6) is frame 1 of two
     // graphics, so the sheet holds exactly 96 pure red pixels.
     auto dir = testing::fresh_folder();
@@ -64,13 +61,11 @@ TEST(SkinSheet, ShowsEachFramesPixels)
     ASSERT_TRUE(sheet.has_image());
     int red = 0;
     for (int32_t y = 0; y < sheet.height; ++y)
-        for (int32_t x = 0; x < sheet.width; ++x)
-            red += sheet.at(x, y) == 0xffff0000u;
+        for (int32_t x = 0; x < sheet.width; ++x) red += sheet.at(x, y) == 0xffff0000u;
     EXPECT_EQ(red, 96);
 }
 
-TEST(SkinSheet, SkinThatDoesNotLoadWritesNothing)
-{
+TEST(SkinSheet, SkinThatDoesNotLoadWritesNothing) {
     auto dir = testing::fresh_folder();
     std::string path = testing::TestSkin::good().edit("width=20", "width=0").write_zip(dir);
     std::string out = (dir / "sheet.png").string();
@@ -81,8 +76,7 @@ TEST(SkinSheet, SkinThatDoesNotLoadWritesNothing)
     EXPECT_EQ(std::fopen(out.c_str(), "rb"), nullptr);
 }
 
-TEST(SkinSheet, DamagedSkinWarnsAndFailsButStillDraws)
-{
+TEST(SkinSheet, DamagedSkinWarnsAndFailsButStillDraws) {
     auto dir = testing::fresh_folder();
     std::string path = testing::TestSkin::good().edit(" (img src=knob1.tga)", "").write_zip(dir);
     std::string out = (dir / "sheet.png").string();

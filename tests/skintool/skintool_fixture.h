@@ -17,8 +17,8 @@ std::vector<uint8_t> solid_tga(int w, int h, uint32_t argb = 0xff406080);
 std::vector<uint8_t> solid_png(int w, int h, uint32_t argb = 0xff406080);
 
 struct TestSkin {
-    std::string index;                                  // gfxindex.cfg
-    std::map<std::string, std::vector<uint8_t>> files;  // every other file
+    std::string index;                                 // gfxindex.cfg
+    std::map<std::string, std::vector<uint8_t>> files; // every other file
 
     // A complete skin that a check accepts.
     static TestSkin good();

@@ -93,7 +93,8 @@ void Console::tick() {
     for (int t = 0; t < max_tracks; ++t)
         for (int j = 0; j < track_parameter_count; ++j) {
             const ParameterSpec &d = *track_parameter_spec(j);
-            write_packed_value(machine->console.track_blocks + t * track_block_bytes, track_value_offset(j), d, d.no_value);
+            write_packed_value(machine->console.track_blocks + t * track_block_bytes, track_value_offset(j), d,
+                               d.no_value);
         }
     std::vector<ParameterChange> changes(host.parameter_changes.begin() + static_cast<long>(delivered_host_changes_),
                                          host.parameter_changes.end());
@@ -102,11 +103,11 @@ void Console::tick() {
     queued_.clear();
     for (const ParameterChange &c : changes) {
         if (c.group == 1 && global_parameter_spec(c.parameter))
-            write_packed_value(machine->console.global_block, global_value_offset(c.parameter), *global_parameter_spec(c.parameter),
-                               c.value);
+            write_packed_value(machine->console.global_block, global_value_offset(c.parameter),
+                               *global_parameter_spec(c.parameter), c.value);
         else if (c.group == 2 && c.track >= 0 && c.track < max_tracks && track_parameter_spec(c.parameter))
-            write_packed_value(machine->console.track_blocks + c.track * track_block_bytes, track_value_offset(c.parameter),
-                               *track_parameter_spec(c.parameter), c.value);
+            write_packed_value(machine->console.track_blocks + c.track * track_block_bytes,
+                               track_value_offset(c.parameter), *track_parameter_spec(c.parameter), c.value);
     }
     machine->tick();
 }

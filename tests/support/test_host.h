@@ -35,10 +35,10 @@ public:
     // What the host answers.
     MachineHandle handle = reinterpret_cast<MachineHandle>(0x1000);
     std::string name = "Mixer";
-    int transport = 0;            // bit 0: playing
+    int transport = 0;             // bit 0: playing
     bool offers_extensions = true; // the (-2, -2) probe answers non-null
     int version = 2;
-    int position = 0;             // song position in ticks
+    int position = 0;                              // song position in ticks
     std::map<std::string, MachineHandle> machines; // find_machine
     std::map<MachineHandle, std::string> names;    // machine_name of other machines
     MachineDescription generator_description{};    // machine_info of other machines (type 1)

@@ -21,8 +21,8 @@ TEST(NaturalSize, CountsStripsPartsAndTheDockBorderOnlyWhileDocked) {
         int32_t width;
     };
     const Case cases[] = {
-        {4, true, false, 164}, {4, false, false, 162}, {4, false, true, 164}, {2, true, false, 124},
-        {64, true, true, 1364},
+        {4, true, false, 164}, {4, false, false, 162}, {4, false, true, 164},
+        {2, true, false, 124}, {64, true, true, 1364},
     };
     for (const Case &c : cases) {
         WindowBench b(test::small_skin(), c.tracks);
@@ -56,10 +56,10 @@ TEST(PartsPass, PlacesHideButtonsInTheNextVisibleBand) {
         int32_t button0, button1;
     };
     const Case cases[] = {
-        {false, false, 2, 23},   // each in its own band
-        {true, false, 3, 8},     // part 0's button moves into part 1's band, above part 1's own
-        {false, true, 2, 7},     // trailing hidden part: into the last visible band, not below it
-        {true, true, 2, 7},      // nothing visible: stacked from the top
+        {false, false, 2, 23}, // each in its own band
+        {true, false, 3, 8},   // part 0's button moves into part 1's band, above part 1's own
+        {false, true, 2, 7},   // trailing hidden part: into the last visible band, not below it
+        {true, true, 2, 7},    // nothing visible: stacked from the top
     };
     for (const Case &c : cases) {
         WindowBench b(s);
@@ -100,8 +100,7 @@ TEST(Overlays, NoLeftBorderAtScrollZeroAndNoDockBorderWithNothingDocked) {
     plain.window->master.docked = 0;
     plain.draw_all();
     EXPECT_EQ(plain.width, 162);
-    for (int32_t x = 0; x < plain.width; ++x)
-        ASSERT_NE(plain.at(x, 5), dock_border) << x;
+    for (int32_t x = 0; x < plain.width; ++x) ASSERT_NE(plain.at(x, 5), dock_border) << x;
 }
 
 TEST(Scrolling, ScrollNeverPassesItsMaximumAndIsZeroWithoutTheRow) {
@@ -138,7 +137,7 @@ TEST(Scrollbar, DrawsArrowsTrackAndThumb) {
     const uint32_t thumb = 0xff00d000u;
     EXPECT_EQ(b.at(26, 50), thumb + 0);
     EXPECT_EQ(b.at(29, 50), thumb + 3);
-    EXPECT_EQ(b.at(30, 50), thumb + 3);  // middle pieces from column 3
+    EXPECT_EQ(b.at(30, 50), thumb + 3); // middle pieces from column 3
     EXPECT_EQ(b.at(37, 50), thumb + 10);
     EXPECT_EQ(b.at(38, 50), thumb + 3);
     EXPECT_EQ(b.at(39, 50), thumb + 13); // the right end
@@ -155,7 +154,7 @@ TEST(Scrollbar, ThumbIsAtLeast8AndTheBarAtLeast48Pixels) {
 
     WindowBench narrow;
     narrow.window->scrollbar_shown.store(1);
-    narrow.draw_all(50, 66); // 38 - 10 pixels between the panel and the master
+    narrow.draw_all(50, 66);                   // 38 - 10 pixels between the panel and the master
     EXPECT_EQ(narrow.at(42, 50), 0xff0000b0u); // right arrow at left + 48 - 16
 }
 

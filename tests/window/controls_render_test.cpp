@@ -147,8 +147,8 @@ TEST(BindingOutline, OnlyTheButtonStandingForOneIsOutlined) {
     WindowBench b;
     b.window->mirror_binding(StripKind::track, 0, 11, 3);
     b.draw_all();
-    EXPECT_EQ(b.at(track_x(0) + 3, 41), 0x00ff0000u);  // value 1 (Mute)
-    EXPECT_NE(b.at(track_x(0) + 7, 41), 0x00ff0000u);  // value 2 (Solo)
+    EXPECT_EQ(b.at(track_x(0) + 3, 41), 0x00ff0000u); // value 1 (Mute)
+    EXPECT_NE(b.at(track_x(0) + 7, 41), 0x00ff0000u); // value 2 (Solo)
 }
 
 TEST(PartOffsets, ControlsFollowTheirPartWhenAPartAboveHides) {
@@ -167,8 +167,7 @@ TEST(PartOffsets, ControlsFollowTheirPartWhenAPartAboveHides) {
 TEST(PartOffsets, AControlOfPartMinusOneIsDrawnUnshiftedAndNeverHidden) {
     WindowBench b;
     for (ControlBinding &c : b.skin.track.controls)
-        if (c.id == 6)
-            c.part = -1; // as after a parts node placed behind the objects
+        if (c.id == 6) c.part = -1; // as after a parts node placed behind the objects
     b.window->parts[0].hidden = 1;
     b.host.set(StripKind::track, 0, 6, 128);
     b.window->sync_from_engine();
@@ -187,8 +186,7 @@ TEST(StripNames, AreCutTo19CharactersAndDrawnInTheLabel) {
     // Text lands inside the label box (1, 46)-(12, 50) of the strip, and
     // nowhere else in the strip.
     WindowBench blank;
-    for (int t = 0; t < 64; ++t)
-        blank.host.names[1][t][0] = 0;
+    for (int t = 0; t < 64; ++t) blank.host.names[1][t][0] = 0;
     blank.window->refresh_names();
     blank.draw_all();
     bool inside = false;
@@ -208,9 +206,9 @@ TEST(StripNames, AreCutTo19CharactersAndDrawnInTheLabel) {
 // drawn is left out.
 TEST(HostileSkins, DrawNothingOutsideTheBufferAndSkipWhatCannotBeDrawn) {
     SkinDescription s = test::small_skin();
-    s.graphics[size_t(test::graphic_index(s, "knob"))].frames.resize(1);     // one frame
+    s.graphics[size_t(test::graphic_index(s, "knob"))].frames.resize(1);                             // one frame
     s.graphics[size_t(test::graphic_index(s, "fader"))].frames[1] = test::solid(4, 19, 0xffffffffu); // no travel
-    s.graphics[size_t(test::graphic_index(s, "meter"))].frames.clear();      // no frames
+    s.graphics[size_t(test::graphic_index(s, "meter"))].frames.clear();                              // no frames
     s.graphics[size_t(test::graphic_index(s, "scrollbar"))].frames.resize(3);
     s.graphics[size_t(test::graphic_index(s, "dockbutton"))].frames.resize(1);
     s.vupeakheight = 100000;

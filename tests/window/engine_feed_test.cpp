@@ -131,11 +131,11 @@ TEST(MidiFeedback, EveryControllerValueComesBackUnchanged) {
 }
 
 TEST(MidiFeedback, SlotsTakeTheLawOfTheirParameter) {
-    EXPECT_EQ(midi_input_value(StripKind::track, 0, 64), 7559);      // Level: linear
-    EXPECT_EQ(midi_input_value(StripKind::track, 11, 64), 1);        // Mode
-    EXPECT_EQ(midi_input_value(StripKind::group, 12, 63), 0);        // group Mode
-    EXPECT_EQ(midi_input_value(StripKind::group, 11, 127), 2);       // group Mix: linear
-    EXPECT_EQ(midi_input_value(StripKind::group, 9, 64), 580);       // EqMidFreq: exponential
+    EXPECT_EQ(midi_input_value(StripKind::track, 0, 64), 7559); // Level: linear
+    EXPECT_EQ(midi_input_value(StripKind::track, 11, 64), 1);   // Mode
+    EXPECT_EQ(midi_input_value(StripKind::group, 12, 63), 0);   // group Mode
+    EXPECT_EQ(midi_input_value(StripKind::group, 11, 127), 2);  // group Mix: linear
+    EXPECT_EQ(midi_input_value(StripKind::group, 9, 64), 580);  // EqMidFreq: exponential
     EXPECT_EQ(midi_input_value(StripKind::master, 0, 127), 15000);
 }
 

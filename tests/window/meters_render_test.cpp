@@ -18,14 +18,12 @@ const uint32_t lit = blend_pixel(test::meter_lit_colour, test::meter_unlit_colou
 
 int32_t lit_rows(const WindowBench &b) {
     int32_t rows = 0;
-    for (int32_t y = meter_top; y < meter_top + meter_height; ++y)
-        rows += b.at(meter_x, y) == lit ? 1 : 0;
+    for (int32_t y = meter_top; y < meter_top + meter_height; ++y) rows += b.at(meter_x, y) == lit ? 1 : 0;
     return rows;
 }
 
 void refresh(WindowBench &b, int times = 1) {
-    for (int i = 0; i < times; ++i)
-        b.window->refresh_meters(draw_clip(Rect{0, 0, b.width, b.height}, true));
+    for (int i = 0; i < times; ++i) b.window->refresh_meters(draw_clip(Rect{0, 0, b.width, b.height}, true));
 }
 
 TEST(MeterRows, LevelsMapLinearlyToRows) {
@@ -33,8 +31,7 @@ TEST(MeterRows, LevelsMapLinearlyToRows) {
         int32_t level, rows;
     };
     const Case cases[] = {{32768, 20}, {0, 0}, {16384, 10}, {819, 0}, {820, 1}, {40000, 20}, {-3, 0}};
-    for (const Case &c : cases)
-        EXPECT_EQ(meter_rows(c.level, meter_height), c.rows) << c.level;
+    for (const Case &c : cases) EXPECT_EQ(meter_rows(c.level, meter_height), c.rows) << c.level;
     EXPECT_EQ(meter_rows(32768, 1), 1);
 }
 
@@ -64,8 +61,7 @@ TEST(PeakHold, HoldsFor29RefreshesThenFallsWithTheCubeOfTheAge) {
         refresh(b);
         peaks.push_back(m.peak);
     }
-    for (int i = 0; i < 29; ++i)
-        ASSERT_EQ(peaks[size_t(i)], 32768) << "refresh " << i + 1;
+    for (int i = 0; i < 29; ++i) ASSERT_EQ(peaks[size_t(i)], 32768) << "refresh " << i + 1;
     // Ages 30 to 37 fall one step of 256, age 38 two steps, ...
     EXPECT_EQ(peaks[29], 32768 - 256);
     EXPECT_EQ(peaks[36], 32768 - 8 * 256);

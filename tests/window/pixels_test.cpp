@@ -30,8 +30,7 @@ const BlendCase blend_cases[] = {
 };
 
 TEST(BlendPixel, FollowsTheFormulaChannelByChannel) {
-    for (const BlendCase &c : blend_cases)
-        EXPECT_EQ(blend_pixel(c.source, c.destination), c.expected) << c.what;
+    for (const BlendCase &c : blend_cases) EXPECT_EQ(blend_pixel(c.source, c.destination), c.expected) << c.what;
 }
 
 TEST(BlendPixel, EqualsTheFormulaOnEveryChannelForRandomPixels) {
@@ -51,8 +50,7 @@ TEST(BlendPixel, EqualsTheFormulaOnEveryChannelForRandomPixels) {
 class BlendRowKernel : public ::testing::TestWithParam<BlendKernel> {};
 
 TEST_P(BlendRowKernel, GivesTheBitsOfBlendPixelAtEveryLengthAndAlphaMix) {
-    if (!blend_kernel_available(GetParam()))
-        GTEST_SKIP() << "this processor lacks the kernel's instructions";
+    if (!blend_kernel_available(GetParam())) GTEST_SKIP() << "this processor lacks the kernel's instructions";
     std::mt19937 random(11);
     // Runs of transparent and opaque pixels take the kernel's short cuts;
     // mixed runs the full arithmetic.
@@ -77,7 +75,8 @@ std::string kernel_name(const ::testing::TestParamInfo<BlendKernel> &info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, BlendRowKernel,
-                         ::testing::Values(BlendKernel::plain, BlendKernel::sse2, BlendKernel::avx2, BlendKernel::avx512),
+                         ::testing::Values(BlendKernel::plain, BlendKernel::sse2, BlendKernel::avx2,
+                                           BlendKernel::avx512),
                          kernel_name);
 
 TEST(BlendRow, TheChosenKernelGivesTheSameBits) {
@@ -116,7 +115,7 @@ struct BlitCase {
     const char *what;
     int32_t x, y, w, h, sx, sy;
     Rect clip;
-    Rect expected;        // what changes
+    Rect expected;              // what changes
     int32_t first_sx, first_sy; // source pixel at the expected rectangle's top-left
 };
 
@@ -180,8 +179,7 @@ TEST(Blit, ModesCopyBlendAndKeyByAlpha) {
         Surface s;
         std::fill(s.pixels.begin(), s.pixels.end(), under);
         blit(s.surface, 0, 0, 4, 1, image, 0, 0, c.mode, clip);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(s.at(i, 0), c.expected[i]) << "mode " << int(c.mode) << " pixel " << i;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(s.at(i, 0), c.expected[i]) << "mode " << int(c.mode) << " pixel " << i;
     }
 }
 

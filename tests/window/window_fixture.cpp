@@ -7,10 +7,8 @@ namespace corvane::test {
 
 FakeHost::FakeHost() {
     no_values();
-    for (int g = 0; g < 4; ++g)
-        std::snprintf(names[0][g], 20, "Group %d", g + 1);
-    for (int t = 0; t < 64; ++t)
-        std::snprintf(names[1][t], 20, "%d", t);
+    for (int g = 0; g < 4; ++g) std::snprintf(names[0][g], 20, "Group %d", g + 1);
+    for (int t = 0; t < 64; ++t) std::snprintf(names[1][t], 20, "%d", t);
 }
 
 void FakeHost::no_values() {
@@ -28,10 +26,8 @@ void FakeHost::strip_name(int32_t kind, int32_t index, char *out) const {
 }
 
 const char *FakeHost::describe_value(int32_t parameter, int32_t value, char *buffer) {
-    if (no_words)
-        return nullptr;
-    if (words)
-        return words;
+    if (no_words) return nullptr;
+    if (words) return words;
     std::snprintf(buffer, 16, "%d:%d", parameter, value);
     return buffer;
 }
@@ -41,8 +37,7 @@ SkinImage solid(int32_t width, int32_t height, uint32_t pixel) {
     image.width = width;
     image.height = height;
     image.pixels = std::shared_ptr<uint32_t[]>(new uint32_t[size_t(width) * size_t(height)]);
-    for (int32_t i = 0; i < width * height; ++i)
-        image.pixels[size_t(i)] = pixel;
+    for (int32_t i = 0; i < width * height; ++i) image.pixels[size_t(i)] = pixel;
     return image;
 }
 
@@ -59,8 +54,7 @@ uint32_t freq_colour(int32_t frame) { return 0xff000000u | 0x00550000u | uint32_
 
 namespace {
 
-int32_t add_graphic(SkinDescription &skin, const std::string &name, GraphicKind kind,
-                    std::vector<SkinImage> frames) {
+int32_t add_graphic(SkinDescription &skin, const std::string &name, GraphicKind kind, std::vector<SkinImage> frames) {
     SkinGraphic g;
     g.name = name;
     g.kind = kind;
@@ -74,8 +68,7 @@ int32_t add_graphic(SkinDescription &skin, const std::string &name, GraphicKind 
 int32_t part_of(const SkinDescription &skin, int32_t y) {
     int32_t top = 0;
     for (int32_t k = 0; k < skin.part_count; ++k) {
-        if (y >= top && y < top + skin.parts[k].height)
-            return k;
+        if (y >= top && y < top + skin.parts[k].height) return k;
         top += skin.parts[k].height;
     }
     return -1;
@@ -103,23 +96,21 @@ SkinDescription small_skin() {
     s.vupeakheight = 2;
 
     std::vector<SkinImage> knob_frames;
-    for (int32_t k = 0; k < 5; ++k)
-        knob_frames.push_back(solid(6, 6, knob_colour(k)));
+    for (int32_t k = 0; k < 5; ++k) knob_frames.push_back(solid(6, 6, knob_colour(k)));
     const int32_t knob = add_graphic(s, "knob", GraphicKind::knob, knob_frames);
     std::vector<SkinImage> freq_frames;
-    for (int32_t k = 0; k < 65; ++k)
-        freq_frames.push_back(solid(3, 3, freq_colour(k)));
+    for (int32_t k = 0; k < 65; ++k) freq_frames.push_back(solid(3, 3, freq_colour(k)));
     const int32_t freq = add_graphic(s, "freq", GraphicKind::knob, freq_frames);
     const int32_t fader = add_graphic(s, "fader", GraphicKind::slider,
                                       {solid(4, 20, slider_track_colour), solid(4, 5, slider_handle_colour)});
-    const int32_t button = add_graphic(s, "button", GraphicKind::button,
-                                       {solid(4, 4, button_off_colour), solid(4, 4, button_on_colour)});
-    const int32_t dock = add_graphic(s, "dockbutton", GraphicKind::button,
-                                     {solid(3, 3, 0xff101010u), solid(3, 3, 0xff1010f0u)});
+    const int32_t button =
+        add_graphic(s, "button", GraphicKind::button, {solid(4, 4, button_off_colour), solid(4, 4, button_on_colour)});
+    const int32_t dock =
+        add_graphic(s, "dockbutton", GraphicKind::button, {solid(3, 3, 0xff101010u), solid(3, 3, 0xff1010f0u)});
     const int32_t meter = add_graphic(s, "meter", GraphicKind::vumeter,
                                       {solid(2, 20, meter_unlit_colour), solid(2, 20, meter_lit_colour)});
-    const int32_t hide = add_graphic(s, "hide", GraphicKind::button,
-                                     {solid(4, 4, 0xff00ff00u), solid(4, 4, 0xffff00ffu)});
+    const int32_t hide =
+        add_graphic(s, "hide", GraphicKind::button, {solid(4, 4, 0xff00ff00u), solid(4, 4, 0xffff00ffu)});
     s.scrollbar_graphic = add_graphic(s, "scrollbar", GraphicKind::scrollbar,
                                       {solid(16, 16, 0xff0000a0u), solid(16, 16, 0xff0000b0u),
                                        solid(5, 16, 0xff0000c0u), pattern(20, 16, 0xff00d000u)});
@@ -167,8 +158,7 @@ SkinDescription small_skin() {
 
 int32_t graphic_index(const SkinDescription &skin, const std::string &name) {
     for (size_t i = 0; i < skin.graphics.size(); ++i)
-        if (skin.graphics[i].name == name)
-            return int32_t(i);
+        if (skin.graphics[i].name == name) return int32_t(i);
     return -1;
 }
 
@@ -192,8 +182,7 @@ void WindowBench::draw_all(int32_t w, int32_t h) {
 bool WindowBench::all(const Rect &r, uint32_t pixel) const {
     for (int32_t y = r.top; y < r.bottom; ++y)
         for (int32_t x = r.left; x < r.right; ++x)
-            if (at(x, y) != pixel)
-                return false;
+            if (at(x, y) != pixel) return false;
     return true;
 }
 

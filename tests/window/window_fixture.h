@@ -56,8 +56,8 @@ public:
     // each set_parameter call.
     std::vector<ParameterChange> sets, queued;
     std::function<void()> on_set;
-    bool no_words = false;         // describe_value answers null
-    const char *words = nullptr;   // describe_value answers this when set
+    bool no_words = false;       // describe_value answers null
+    const char *words = nullptr; // describe_value answers this when set
 
     // Every field to its no-value (as the host does before each row).
     void no_values();
@@ -72,8 +72,7 @@ public:
     const char *describe_value(int32_t parameter, int32_t value, char *buffer) override;
     void set_parameter(int32_t kind, int32_t strip, int32_t parameter, int32_t value) override {
         sets.push_back(ParameterChange{kind, strip, parameter, value});
-        if (on_set)
-            on_set();
+        if (on_set) on_set();
     }
     void queue_parameter_change(int32_t kind, int32_t strip, int32_t parameter, int32_t value) override {
         queued.push_back(ParameterChange{kind, strip, parameter, value});

@@ -24,8 +24,7 @@ uint64_t checksum_outside_text(const Picture &p) {
     std::vector<uint32_t> pixels = p.pixels;
     for (const Rect &r : p.text_boxes)
         for (int32_t y = r.top; y < r.bottom; ++y)
-            for (int32_t x = r.left; x < r.right; ++x)
-                pixels[size_t(y) * size_t(p.width) + size_t(x)] = 0;
+            for (int32_t x = r.left; x < r.right; ++x) pixels[size_t(y) * size_t(p.width) + size_t(x)] = 0;
     uint64_t h = 1469598103934665603ull; // FNV-1a
     for (uint32_t v : pixels)
         for (int i = 0; i < 4; ++i) {
@@ -53,10 +52,12 @@ MeterLevel every_meter(int32_t l) {
 Scene two_tracks() {
     Scene s;
     s.tracks = 2;
-    s.parameters = {{"0.Level", 15000}, {"1.Pan", 0}, {"0.Mode", 1}, {"1.RecMode", 2}, {"0.EqMidFreq", 565},
-                    {"1.Aux2", 32768}, {"G1-Mix", 2}, {"G3-Mode", 2}, {"Master", 12000}, {"1.Output", 3}};
-    s.bound = {{StripName{StripKind::track, 0}, 6}, {StripName{StripKind::track, 1}, 0},
-               {StripName{StripKind::track, 0}, 11}, {StripName{StripKind::master, 0}, 0}};
+    s.parameters = {{"0.Level", 15000}, {"1.Pan", 0},  {"0.Mode", 1},  {"1.RecMode", 2},  {"0.EqMidFreq", 565},
+                    {"1.Aux2", 32768},  {"G1-Mix", 2}, {"G3-Mode", 2}, {"Master", 12000}, {"1.Output", 3}};
+    s.bound = {{StripName{StripKind::track, 0}, 6},
+               {StripName{StripKind::track, 1}, 0},
+               {StripName{StripKind::track, 0}, 11},
+               {StripName{StripKind::master, 0}, 0}};
     s.meters = {{every_meter(30000)}, {every_meter(9000), level(StripKind::master, 0, 32768, 16000)}};
     return s;
 }
@@ -77,8 +78,7 @@ Scene sixteen_tracks() {
     // Falling levels over five intervals: the marks stay at the peaks.
     for (int i = 0; i < 5; ++i) {
         std::vector<MeterLevel> interval;
-        for (int t = 0; t < 16; ++t)
-            interval.push_back(level(StripKind::track, t, (32768 - t * 2000) / (i + 1)));
+        for (int t = 0; t < 16; ++t) interval.push_back(level(StripKind::track, t, (32768 - t * 2000) / (i + 1)));
         interval.push_back(level(StripKind::group, 1, 28000 - i * 5000));
         interval.push_back(level(StripKind::master, 0, 31000 - i * 3000, 25000 - i * 4000));
         s.meters.push_back(interval);
@@ -91,8 +91,7 @@ Scene sixty_four_tracks() {
     s.tracks = 64;
     s.width = 1920;
     s.scroll = 3000;
-    for (int t = 0; t < 64; t += 3)
-        s.parameters.push_back({std::to_string(t) + ".Mode", t % 2 + 1});
+    for (int t = 0; t < 64; t += 3) s.parameters.push_back({std::to_string(t) + ".Mode", t % 2 + 1});
     s.parameters.push_back({"40.Level", 0});
     s.hidden_parts = {0, 2};
     s.docked = {StripName{StripKind::group, 0}};
@@ -146,8 +145,7 @@ TEST(GoldenPictureCheck, AControlOnePixelOffChangesThePicture) {
     std::string error;
     ASSERT_TRUE(skintool::render_scene(*skin, two_tracks(), right, error));
     for (ControlBinding &c : skin->track.controls)
-        if (c.id == 6)
-            c.x += 1;
+        if (c.id == 6) c.x += 1;
     ASSERT_TRUE(skintool::render_scene(*skin, two_tracks(), moved, error));
     EXPECT_NE(checksum_outside_text(moved), checksum_outside_text(right));
     EXPECT_EQ(checksum_outside_text(right), goldens[0].checksum);

@@ -73,8 +73,7 @@ TEST(OpenWindowTest, WithoutABackBufferNothingIsDrawnAndNothingBreaks) {
     host.set(StripKind::track, 0, 6, 3);
     window.sync_from_engine();
     window.request_redraw(Rect{0, 0, 50, 50});
-    for (int i = 0; i < 5; ++i)
-        window.refresh_step();
+    for (int i = 0; i < 5; ++i) window.refresh_step();
     window.close();
 }
 
@@ -231,8 +230,7 @@ TEST(RefreshStep, MetersMoveWhileTicksComeFasterThanTheRefresh) {
             next_refresh += refresh_interval_ms;
         }
     }
-    for (const Rect &r : w.shell().screen_copies())
-        meter_copies += r.left == meter_x ? 1 : 0;
+    for (const Rect &r : w.shell().screen_copies()) meter_copies += r.left == meter_x ? 1 : 0;
     EXPECT_GE(controls_passes, 35);
     EXPECT_GE(meter_copies, 35);
 }

@@ -27,19 +27,15 @@ TEST(WindowStress, AudioRefreshAndWindowThreadsTogether) {
         while (!stop.load()) {
             // The host writes the row, then the tick mirrors it.
             w.host.no_values();
-            for (int t = 0; t < 64; ++t)
-                w.host.set(StripKind::track, t, int32_t(n % 16), int32_t((n * 7 + t) % 129));
+            for (int t = 0; t < 64; ++t) w.host.set(StripKind::track, t, int32_t(n % 16), int32_t((n * 7 + t) % 129));
             w.host.set(StripKind::master, 0, 0, int32_t(n % 15000));
             w.host.set(StripKind::group, int32_t(n % 4), 9, int32_t(20 + n % 16000));
             win.sync_from_engine();
             for (int block = 0; block < 4; ++block) {
-                if (!win.meters_on())
-                    continue;
+                if (!win.meters_on()) continue;
                 const bool open = win.measuring();
-                for (int t = 0; t < 64; ++t)
-                    win.feed_meter(2, t, open ? int32_t((n * 131 + t * 977) % 32769) : 0);
-                for (int g = 0; g < 4; ++g)
-                    win.feed_meter(1, g, int32_t((n * 17 + g) % 32769));
+                for (int t = 0; t < 64; ++t) win.feed_meter(2, t, open ? int32_t((n * 131 + t * 977) % 32769) : 0);
+                for (int g = 0; g < 4; ++g) win.feed_meter(1, g, int32_t((n * 17 + g) % 32769));
                 win.feed_meter(0, 0, int32_t(n % 32769));
                 win.feed_meter(0, 1, int32_t((n * 3) % 32769));
             }
@@ -67,8 +63,7 @@ TEST(WindowStress, AudioRefreshAndWindowThreadsTogether) {
             }
             break;
         case 8:
-            if (pick(6) == 0)
-                win.toggle_roll_up();
+            if (pick(6) == 0) win.toggle_roll_up();
             break;
         case 9: {
             const Rect r = w.shell().outer_rect();
@@ -86,8 +81,7 @@ TEST(WindowStress, AudioRefreshAndWindowThreadsTogether) {
     EXPECT_GT(ticks.load(), 100);
 
     // What the last tick wrote is what the window mirrors.
-    if (win.rolled_up.load())
-        win.toggle_roll_up();
+    if (win.rolled_up.load()) win.toggle_roll_up();
     win.close();
     const int32_t n = win.tracks_in_use();
     for (int t = 0; t < n; ++t)

@@ -27,8 +27,7 @@ void put_bytes(std::vector<uint8_t> &out, const void *data, size_t size) {
 
 std::vector<uint8_t> ZipWriter::deflate_raw(const std::vector<uint8_t> &data) {
     z_stream s{};
-    if (deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
+    if (deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
     std::vector<uint8_t> out(deflateBound(&s, uLong(data.size())) + 16);
     s.next_in = const_cast<Bytef *>(data.data());
     s.avail_in = uInt(data.size());
@@ -37,8 +36,7 @@ std::vector<uint8_t> ZipWriter::deflate_raw(const std::vector<uint8_t> &data) {
     int result = deflate(&s, Z_FINISH);
     out.resize(s.total_out);
     deflateEnd(&s);
-    if (result != Z_STREAM_END)
-        return {};
+    if (result != Z_STREAM_END) return {};
     return out;
 }
 
@@ -46,8 +44,7 @@ uint32_t ZipWriter::crc32_of(const std::vector<uint8_t> &data) {
     return uint32_t(::crc32(::crc32(0L, Z_NULL, 0), data.data(), uInt(data.size())));
 }
 
-ZipEntrySpec ZipWriter::make_entry(const std::string &name, const std::vector<uint8_t> &data,
-                                   bool deflate) {
+ZipEntrySpec ZipWriter::make_entry(const std::string &name, const std::vector<uint8_t> &data, bool deflate) {
     ZipEntrySpec e;
     e.name = name;
     e.method = deflate ? 8 : 0;
@@ -90,12 +87,11 @@ void ZipWriter::add_entry(const ZipEntrySpec &e) {
     put_bytes(m, e.name.data(), e.name.size());
     put_bytes(m, e.local_extra.data(), e.local_extra.size());
     put_bytes(m, e.payload.data(), e.payload.size());
-    if (!e.in_central)
-        return;
+    if (!e.in_central) return;
 
     std::vector<uint8_t> &c = central_;
     put32(c, 0x02014B50);
-    put16(c, 20);   // version made by: MS-DOS, 2.0
+    put16(c, 20); // version made by: MS-DOS, 2.0
     put16(c, e.version_needed);
     put16(c, e.flags);
     put16(c, e.method);
@@ -107,8 +103,8 @@ void ZipWriter::add_entry(const ZipEntrySpec &e) {
     put16(c, uint32_t(e.name.size()));
     put16(c, uint32_t(e.central_extra.size()));
     put16(c, uint32_t(e.comment.size()));
-    put16(c, 0);    // starting disk
-    put16(c, 0);    // internal attributes
+    put16(c, 0); // starting disk
+    put16(c, 0); // internal attributes
     put32(c, e.external_attributes);
     put32(c, offset);
     put_bytes(c, e.name.data(), e.name.size());
@@ -125,12 +121,9 @@ void ZipWriter::add_central_raw(const std::vector<uint8_t> &bytes) {
     central_.insert(central_.end(), bytes.begin(), bytes.end());
 }
 
-std::vector<uint8_t> ZipWriter::finish(const std::string &comment) const {
-    return finish(comment, ZipFinishOptions{});
-}
+std::vector<uint8_t> ZipWriter::finish(const std::string &comment) const { return finish(comment, ZipFinishOptions{}); }
 
-std::vector<uint8_t> ZipWriter::finish(const std::string &comment,
-                                       const ZipFinishOptions &options) const {
+std::vector<uint8_t> ZipWriter::finish(const std::string &comment, const ZipFinishOptions &options) const {
     std::vector<uint8_t> out = members_;
     uint32_t central_offset = uint32_t(out.size());
     uint32_t central_size = 0;
@@ -141,10 +134,10 @@ std::vector<uint8_t> ZipWriter::finish(const std::string &comment,
     if (options.write_end_record) {
         uint16_t count = options.write_central ? central_count_ : 0;
         put32(out, 0x06054B50);
-        put16(out, 0);      // this disk
-        put16(out, 0);      // disk of the directory
-        put16(out, count);  // entries on this disk
-        put16(out, count);  // entries in total
+        put16(out, 0);     // this disk
+        put16(out, 0);     // disk of the directory
+        put16(out, count); // entries on this disk
+        put16(out, count); // entries in total
         put32(out, central_size);
         put32(out, options.central_offset.value_or(central_offset));
         put16(out, options.comment_length.value_or(uint16_t(comment.size())));
@@ -156,8 +149,7 @@ std::vector<uint8_t> ZipWriter::finish(const std::string &comment,
 bool ZipWriter::write_file(const std::string &path, const std::string &comment) const {
     std::vector<uint8_t> bytes = finish(comment);
     std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = (std::fclose(f) == 0) && ok;
     return ok;

@@ -23,13 +23,13 @@ namespace corvane {
 // One member exactly as it is written. Fill it with ZipWriter::make_entry
 // and change what a test needs.
 struct ZipEntrySpec {
-    std::string name;                   // stored name bytes, '/' for folders
-    uint16_t method = 0;                // 0 stored, 8 deflated, anything else as given
-    std::vector<uint8_t> payload;       // bytes after the local header (already compressed)
-    uint32_t crc32 = 0;                 // CRC-32 of the uncompressed data
-    uint32_t compressed_size = 0;       // written in both headers...
+    std::string name;             // stored name bytes, '/' for folders
+    uint16_t method = 0;          // 0 stored, 8 deflated, anything else as given
+    std::vector<uint8_t> payload; // bytes after the local header (already compressed)
+    uint32_t crc32 = 0;           // CRC-32 of the uncompressed data
+    uint32_t compressed_size = 0; // written in both headers...
     uint32_t uncompressed_size = 0;
-    std::optional<uint32_t> local_compressed_size;   // ...unless overridden here
+    std::optional<uint32_t> local_compressed_size; // ...unless overridden here
     std::optional<uint32_t> local_uncompressed_size;
     uint16_t flags = 0;
     uint16_t version_needed = 20;
@@ -38,7 +38,7 @@ struct ZipEntrySpec {
     std::vector<uint8_t> central_extra; // central header's extra field
     std::string comment;                // member comment (central header)
     uint32_t external_attributes = 0;
-    bool in_central = true;             // false: only a local header is written
+    bool in_central = true; // false: only a local header is written
 };
 
 struct ZipFinishOptions {
@@ -57,8 +57,7 @@ public:
     void add_folder(const std::string &name);
 
     // The entry add() would write, to be changed before add_entry().
-    static ZipEntrySpec make_entry(const std::string &name, const std::vector<uint8_t> &data,
-                                   bool deflate);
+    static ZipEntrySpec make_entry(const std::string &name, const std::vector<uint8_t> &data, bool deflate);
     void add_entry(const ZipEntrySpec &entry);
     // Raw bytes at the current position of the member area.
     void add_raw(const std::vector<uint8_t> &bytes);
@@ -80,8 +79,8 @@ public:
     static uint32_t crc32_of(const std::vector<uint8_t> &data);
 
 private:
-    std::vector<uint8_t> members_;  // local headers and data, in order
-    std::vector<uint8_t> central_;  // central headers, in order
+    std::vector<uint8_t> members_; // local headers and data, in order
+    std::vector<uint8_t> central_; // central headers, in order
     uint16_t central_count_ = 0;
 };
 

@@ -47,10 +47,14 @@ std::vector<PlannedConnection> plan_connections(const std::vector<InputDeclarati
         for (; next < events.size() && events[next].tick <= tick; ++next) {
             const ScriptEvent &e = events[next];
             int i = index_of(e.name);
-            if (e.kind == EventKind::connect && i >= 0) connect(static_cast<size_t>(i));
-            else if (e.kind == EventKind::disconnect && i >= 0) connected[static_cast<size_t>(i)] = false;
-            else if (e.kind == EventKind::rename && i >= 0) names[static_cast<size_t>(i)] = e.other;
-            else if (e.kind == EventKind::tracks) tracks = e.value;
+            if (e.kind == EventKind::connect && i >= 0)
+                connect(static_cast<size_t>(i));
+            else if (e.kind == EventKind::disconnect && i >= 0)
+                connected[static_cast<size_t>(i)] = false;
+            else if (e.kind == EventKind::rename && i >= 0)
+                names[static_cast<size_t>(i)] = e.other;
+            else if (e.kind == EventKind::tracks)
+                tracks = e.value;
         }
     }
     return plan;

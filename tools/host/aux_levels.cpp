@@ -28,7 +28,8 @@ std::string aux_send_rows(const std::string &library_path) {
                 const AuxBusStandInCall &c = log->calls[i];
                 const bool made = (std::strcmp(c.entry, "AB_ShowEditor") == 0 && c.answer == id) ||
                                   (std::strcmp(c.entry, "AB_ConnectInput") == 0 && c.channel_id == id);
-                if (made && names.find(c.name) == std::string::npos) names += (names.empty() ? "" : "+") + std::string(c.name);
+                if (made && names.find(c.name) == std::string::npos)
+                    names += (names.empty() ? "" : "+") + std::string(c.name);
             }
             // Sample units to +-1.0; silent blocks count as zeros.
             StereoMeter m;

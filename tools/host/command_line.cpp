@@ -81,7 +81,8 @@ const OptionRow option_table[] = {
          if (!parse_input_option(v, static_cast<int>(o.inputs.size()), &declared, &error)) refuse("--input", error);
          o.inputs.push_back(declared);
      }},
-    {"--inputs-answer", "NAME=TRACK", on_run | on_render, "the track chosen when the machine asks which track NAME feeds",
+    {"--inputs-answer", "NAME=TRACK", on_run | on_render,
+     "the track chosen when the machine asks which track NAME feeds",
      [](Options &o, const std::string &v) {
          size_t eq = v.rfind('=');
          int track = 0;
@@ -125,7 +126,8 @@ const OptionRow option_table[] = {
     {"--ui-answer", "'KIND ANSWER'", on_song, "a scripted answer for the native stand-ins ('message ok', 'inputs 3')",
      [](Options &o, const std::string &v) {
          size_t space = v.find(' ');
-         if (space == std::string::npos || space == 0) refuse("--ui-answer", "is 'KIND ANSWER' (for example 'message ok')");
+         if (space == std::string::npos || space == 0)
+             refuse("--ui-answer", "is 'KIND ANSWER' (for example 'message ok')");
          o.ui_answers.emplace_back(v.substr(0, space), v.substr(space + 1));
      }},
     {"--ui-script", "FILE", on_song, "where the host writes the answers for the native stand-ins",
@@ -148,10 +150,14 @@ const OptionRow option_table[] = {
      [](Options &o, const std::string &v) { o.out = v; }},
     {"--format", "pcm16|pcm24|float32", on_render | on_demo | on_generate, "sample format of the WAV written",
      [](Options &o, const std::string &v) {
-         if (v == "pcm16") o.format = WavFormat::pcm16;
-         else if (v == "pcm24") o.format = WavFormat::pcm24;
-         else if (v == "float32") o.format = WavFormat::float32;
-         else refuse("--format", "is pcm16, pcm24 or float32, not \"" + v + "\"");
+         if (v == "pcm16")
+             o.format = WavFormat::pcm16;
+         else if (v == "pcm24")
+             o.format = WavFormat::pcm24;
+         else if (v == "float32")
+             o.format = WavFormat::float32;
+         else
+             refuse("--format", "is pcm16, pcm24 or float32, not \"" + v + "\"");
      }},
     {"--seconds", "S", on_generate, "length of the generated file (4)",
      [](Options &o, const std::string &v) {
@@ -177,8 +183,7 @@ const OptionRow option_table[] = {
      [](Options &o, const std::string &) { o.progress = 1; }},
     {"--no-progress", nullptr, on_render | on_demo, "no progress line",
      [](Options &o, const std::string &) { o.progress = 0; }},
-    {"--quiet", nullptr, on_run, "no per-call lines",
-     [](Options &o, const std::string &) { o.quiet = true; }},
+    {"--quiet", nullptr, on_run, "no per-call lines", [](Options &o, const std::string &) { o.quiet = true; }},
     {"--verbose", nullptr, on_render | on_demo, "the per-call lines too (connections, dialogs, posted tasks)",
      [](Options &o, const std::string &) { o.verbose = true; }},
 };
@@ -201,14 +206,13 @@ void add_positionals(CLI::App *sub, unsigned bit, Options &o) {
     switch (bit) {
     case on_info:
     case on_run:
-    case on_render:
-        sub->add_option("MACHINE", o.machine, "path of the machine library")->required();
-        break;
+    case on_render: sub->add_option("MACHINE", o.machine, "path of the machine library")->required(); break;
     case on_demo:
         sub->add_option("OUTDIR", o.target, "folder for the sources, the song script and mix.wav")->required();
         break;
     case on_generate:
-        sub->add_option("SOURCE", o.target, "gen:sine:FREQ[:DB], gen:noise[:DB], gen:pulse, gen:bass, gen:pad, gen:silence")
+        sub->add_option("SOURCE", o.target,
+                        "gen:sine:FREQ[:DB], gen:noise[:DB], gen:pulse, gen:bass, gen:pad, gen:silence")
             ->required();
         sub->add_option("OUT", o.out, "the WAV file written")->required();
         break;
@@ -245,7 +249,8 @@ ParseResult parse_command_line(int argc, const char *const *argv, Options *out, 
         for (const OptionRow &row : option_table) {
             if (!(row.commands & c.bit)) continue;
             if (!row.value) {
-                sub->add_flag_callback(row.name, [&o, &row] { row.apply(o, std::string()); }, row.help);
+                sub->add_flag_callback(
+                    row.name, [&o, &row] { row.apply(o, std::string()); }, row.help);
                 continue;
             }
             sub->add_option_function<std::vector<std::string>>(

@@ -25,10 +25,10 @@
 namespace corvane::hostprog {
 
 struct Options {
-    std::string command;  // info, run, render, demo, generate
-    std::string machine;  // path of the machine library
-    std::string target;   // demo: OUTDIR; generate: SOURCE
-    std::string out;      // render, generate: the WAV written
+    std::string command; // info, run, render, demo, generate
+    std::string machine; // path of the machine library
+    std::string target;  // demo: OUTDIR; generate: SOURCE
+    std::string out;     // render, generate: the WAV written
 
     // Song settings; -1 where not given (the script's song line, then the
     // defaults fill them).
@@ -36,22 +36,22 @@ struct Options {
     std::string script;
     std::string load, save;
     std::vector<InputDeclaration> inputs;
-    std::vector<std::pair<std::string, int>> inputs_answers; // --inputs-answer NAME=TRACK
-    std::vector<ScriptEvent> events;                         // --command, --midi, --param
+    std::vector<std::pair<std::string, int>> inputs_answers;     // --inputs-answer NAME=TRACK
+    std::vector<ScriptEvent> events;                             // --command, --midi, --param
     std::vector<std::pair<std::string, std::string>> ui_answers; // --ui-answer "KIND ANSWER"
     std::string ui_script, ui_log;
 
     std::string install_folder;
     std::string console_name = "corvane";
     bool short_table = false;
-    bool stopped = false;     // the transport starts stopped
-    int work_mode = 3;        // mode passed to work_stereo
-    int section_ticks = 0;    // summary sections; 0: 16, more for long songs
-    bool quiet = false;       // run: no per-call lines
-    bool verbose = false;     // render, demo: the per-call lines too
-    int progress = -1;        // -1 automatic (on a terminal), 0 off, 1 on
+    bool stopped = false;  // the transport starts stopped
+    int work_mode = 3;     // mode passed to work_stereo
+    int section_ticks = 0; // summary sections; 0: 16, more for long songs
+    bool quiet = false;    // run: no per-call lines
+    bool verbose = false;  // render, demo: the per-call lines too
+    int progress = -1;     // -1 automatic (on a terminal), 0 off, 1 on
     WavFormat format = WavFormat::float32;
-    double seconds = 4.0;     // generate
+    double seconds = 4.0;                               // generate
     std::vector<std::pair<int, std::string>> snapshots; // render: --snapshot TICK:FILE.png
 };
 

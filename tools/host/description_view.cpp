@@ -22,8 +22,8 @@ bool same_ignoring_case(const std::string &a, const std::string &b) {
     return true;
 }
 
-bool read_parameters(const ParameterRecord *const *table, int first, int count,
-                     std::vector<ParameterInfo> *out, int *block_bytes, std::string *error) {
+bool read_parameters(const ParameterRecord *const *table, int first, int count, std::vector<ParameterInfo> *out,
+                     int *block_bytes, std::string *error) {
     int offset = 0;
     for (int i = 0; i < count; ++i) {
         const ParameterRecord *p = table[first + i];
@@ -74,8 +74,7 @@ bool DescriptionView::read(const DescriptionRecord *record, std::string *error) 
     short_name = text(record->short_name);
     author = text(record->author);
     if (record->global_count < 0 || record->track_count < 0 ||
-        record->global_count + record->track_count > most_parameters || max_tracks < 0 ||
-        max_tracks > most_tracks) {
+        record->global_count + record->track_count > most_parameters || max_tracks < 0 || max_tracks > most_tracks) {
         *error = "description counts out of range";
         return false;
     }
@@ -87,8 +86,8 @@ bool DescriptionView::read(const DescriptionRecord *record, std::string *error) 
     tracks.clear();
     if (!read_parameters(record->parameters, 0, record->global_count, &globals, &global_block_bytes, error))
         return false;
-    if (!read_parameters(record->parameters, record->global_count, record->track_count, &tracks,
-                         &track_block_bytes, error))
+    if (!read_parameters(record->parameters, record->global_count, record->track_count, &tracks, &track_block_bytes,
+                         error))
         return false;
     commands.clear();
     std::string list = text(record->commands);
@@ -134,7 +133,7 @@ std::string DescriptionView::display_name(const ParameterAddress &a) const {
         return a.parameter < static_cast<int>(globals.size()) ? globals[a.parameter].name
                                                               : "global " + std::to_string(a.parameter);
     std::string base = a.parameter < static_cast<int>(tracks.size()) ? tracks[a.parameter].name
-                                                                      : "parameter " + std::to_string(a.parameter);
+                                                                     : "parameter " + std::to_string(a.parameter);
     return std::to_string(a.track) + "." + base;
 }
 
@@ -180,7 +179,8 @@ std::string value_meanings(const ParameterInfo &p, int index, const DescribeValu
     } else {
         values = {p.minimum, p.default_value, p.maximum};
         if (p.default_value <= p.minimum || p.default_value >= p.maximum) values = {p.minimum, p.maximum};
-        if (p.default_value < p.minimum || p.default_value > p.maximum) values.insert(values.begin() + 1, p.default_value);
+        if (p.default_value < p.minimum || p.default_value > p.maximum)
+            values.insert(values.begin() + 1, p.default_value);
         const int unity = unity_value(p, index, describe);
         if (unity >= 0 && unity != p.default_value) {
             values.push_back(unity);
@@ -202,11 +202,11 @@ std::string value_meanings(const ParameterInfo &p, int index, const DescribeValu
 std::string format_description(const DescriptionView &d, const DescribeValue &describe) {
     std::string out;
     char line[512];
-    std::snprintf(line, sizeof line, "name: %s (short name %s), author: %s\n", d.name.c_str(),
-                  d.short_name.c_str(), d.author.c_str());
+    std::snprintf(line, sizeof line, "name: %s (short name %s), author: %s\n", d.name.c_str(), d.short_name.c_str(),
+                  d.author.c_str());
     out += line;
-    std::snprintf(line, sizeof line, "type %d, interface version %d, flags %d, tracks %d to %d\n", d.type,
-                  d.version, d.flags, d.min_tracks, d.max_tracks);
+    std::snprintf(line, sizeof line, "type %d, interface version %d, flags %d, tracks %d to %d\n", d.type, d.version,
+                  d.flags, d.min_tracks, d.max_tracks);
     out += line;
     std::snprintf(line, sizeof line,
                   "parameters: %zu global (%d-byte block), %zu per track (%d bytes per track), %zu in all\n",
@@ -216,11 +216,12 @@ std::string format_description(const DescriptionView &d, const DescribeValue &de
     out += "  group  #  name            kind    min    max  none  flags  default  offset  description\n";
     auto add = [&](const char *group, const ParameterInfo &p, int index) {
         std::snprintf(line, sizeof line, "  %-5s %2d  %-15s %-6s %5d %6d %5d  %5d  %7d  %6d  %s\n", group, p.index,
-                      p.name.c_str(), kind_name(p.kind), p.minimum, p.maximum, p.no_value, p.flags,
-                      p.default_value, p.offset, p.description.c_str());
+                      p.name.c_str(), kind_name(p.kind), p.minimum, p.maximum, p.no_value, p.flags, p.default_value,
+                      p.offset, p.description.c_str());
         out += line;
         std::string meanings = value_meanings(p, index, describe);
-        if (describe) out += "             values: " + (meanings.empty() ? std::string("raw numbers") : meanings) + "\n";
+        if (describe)
+            out += "             values: " + (meanings.empty() ? std::string("raw numbers") : meanings) + "\n";
     };
     for (const ParameterInfo &p : d.globals) add("glob", p, p.index);
     for (const ParameterInfo &p : d.tracks) add("track", p, static_cast<int>(d.globals.size()) + p.index);

@@ -15,8 +15,8 @@ DialogDecision DialogAnswers::decide(const OpenDialog &d) {
             return decision;
         }
         decision.kind = DialogDecision::give_up;
-        decision.message = "the Inputs dialog lists " + std::to_string(d.track_lines) + " tracks, the answer is track " +
-                           std::to_string(track);
+        decision.message = "the Inputs dialog lists " + std::to_string(d.track_lines) +
+                           " tracks, the answer is track " + std::to_string(track);
         return decision;
     }
     if (d.open_ms < patience_ms) return decision;

@@ -82,8 +82,7 @@ struct MachineObject {
 };
 
 #if defined(_WIN32) && defined(__i386__)
-static_assert(sizeof(Timing) == 24 && offsetof(Timing, sample_rate) == 8 &&
-                  offsetof(Timing, samples_per_tick) == 12,
+static_assert(sizeof(Timing) == 24 && offsetof(Timing, sample_rate) == 8 && offsetof(Timing, samples_per_tick) == 12,
               "timing: rate and samples per tick are the third and fourth fields");
 static_assert(sizeof(ParameterRecord) == 32, "descriptor: eight 32-bit fields");
 static_assert(sizeof(DescriptionRecord) == 60 && offsetof(DescriptionRecord, parameters) == 28 &&
@@ -153,19 +152,19 @@ public:
     virtual void slot_31() = 0;
     virtual void slot_32() = 0;
     virtual void slot_33() = 0;
-    virtual Handle this_machine() = 0;                                                   // 34
+    virtual Handle this_machine() = 0;                                                              // 34
     virtual void set_parameter(Handle machine, int group, int track, int parameter, int value) = 0; // 35
     virtual void slot_36() = 0;
     virtual void slot_37() = 0;
-    virtual int transport_flags() = 0;                                                   // 38
-    virtual void set_output_channels(Handle machine, int channels) = 0;                  // 39
+    virtual int transport_flags() = 0;                                                               // 38
+    virtual void set_output_channels(Handle machine, int channels) = 0;                              // 39
     virtual void set_event_handler(Handle machine, int event, EventHandler handler, void *data) = 0; // 40
     virtual void slot_41() = 0;
     virtual void slot_42() = 0;
     virtual void slot_43() = 0;
-    virtual Handle find_machine(const char *name) = 0;                       // 44
-    virtual const DescriptionRecord *machine_info(Handle machine) = 0;       // 45
-    virtual const char *machine_name(Handle machine) = 0;                    // 46
+    virtual Handle find_machine(const char *name) = 0;                 // 44
+    virtual const DescriptionRecord *machine_info(Handle machine) = 0; // 45
+    virtual const char *machine_name(Handle machine) = 0;              // 46
     virtual void slot_47() = 0;
     virtual int host_version() = 0;  // 48
     virtual int song_position() = 0; // 49
@@ -202,8 +201,7 @@ enum ExtensionSlot : int {
 // Calls slot `slot` of `object`'s table as a member function returning R.
 // The argument types must be exactly those of the slot: on i686 the callee
 // pops what its declaration says, so a wrong list corrupts the stack.
-template <typename R, typename... Args>
-R call_slot(void *object, int slot, Args... args) {
+template <typename R, typename... Args> R call_slot(void *object, int slot, Args... args) {
     using Function = R(HOST_THISCALL *)(void *, Args...);
     void *const *table = *static_cast<void *const *const *>(object);
     return reinterpret_cast<Function>(table[slot])(object, args...);

@@ -35,8 +35,10 @@ bool copy_into(const fs::path &from, const fs::path &to, std::vector<std::string
     // Replace what a previous run left: the Windows build's copy_file does
     // not overwrite reliably.
     fs::remove_all(to, ec);
-    if (fs::is_directory(from, ec)) fs::copy(from, to, fs::copy_options::recursive, ec);
-    else fs::copy_file(from, to, ec);
+    if (fs::is_directory(from, ec))
+        fs::copy(from, to, fs::copy_options::recursive, ec);
+    else
+        fs::copy_file(from, to, ec);
     if (ec) {
         *error = "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
         return false;
@@ -99,14 +101,13 @@ bool lay_out_install_folder(const std::string &folder, const std::string &machin
     // Stand-ins and the skin: beside the host, in the build tree around it.
     fs::path bin = host_dir.empty() ? fs::path(".") : fs::path(host_dir);
     fs::path build = bin.parent_path();
-    std::string aux = first_existing({bin / "auxbus.dll", bin / (std::string("auxbus") + library_suffix),
-                                      bin / "standins" / "auxbus.dll",
-                                      bin / "standins" / (std::string("auxbus") + library_suffix)});
-    std::string list = first_existing({bin / "Gear" / "Machines.dll",
-                                       bin / "Gear" / (std::string("Machines") + library_suffix),
-                                       bin / "Machines.dll", bin / (std::string("Machines") + library_suffix),
-                                       bin / "standins" / "Machines.dll",
-                                       bin / "standins" / (std::string("Machines") + library_suffix)});
+    std::string aux =
+        first_existing({bin / "auxbus.dll", bin / (std::string("auxbus") + library_suffix),
+                        bin / "standins" / "auxbus.dll", bin / "standins" / (std::string("auxbus") + library_suffix)});
+    std::string list = first_existing(
+        {bin / "Gear" / "Machines.dll", bin / "Gear" / (std::string("Machines") + library_suffix), bin / "Machines.dll",
+         bin / (std::string("Machines") + library_suffix), bin / "standins" / "Machines.dll",
+         bin / "standins" / (std::string("Machines") + library_suffix)});
     std::string skin = first_existing({bin / "corvane.gfx", build / "skin" / "corvane.gfx"});
     // The names the machine loads ("auxbus.dll", "Gear\Machines.dll"; the
     // posix layer loads ".so" for ".dll").

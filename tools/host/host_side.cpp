@@ -25,8 +25,7 @@ const uint32_t not_code[4] = {0xdeadbeef, 0xdeadbeef, 0xdeadbeef, 0xdeadbeef};
 // address), so a machine would call these entries: stop with a clear
 // message instead of jumping into data.
 void short_table_trap() {
-    std::fputs("corvane-host: the machine called slot 48 or 49 of a callback table that ends at slot 47\n",
-               stderr);
+    std::fputs("corvane-host: the machine called slot 48 or 49 of a callback table that ends at slot 47\n", stderr);
     std::fflush(stdout);
     std::_Exit(3);
 }
@@ -43,8 +42,8 @@ std::string midi_bytes(uint32_t message) {
     return text;
 }
 
-HostSide::HostSide(const DescriptionView &view, const DescriptionRecord *console_description,
-                   ParameterState &state, SongClock &clock, std::string console_name)
+HostSide::HostSide(const DescriptionView &view, const DescriptionRecord *console_description, ParameterState &state,
+                   SongClock &clock, std::string console_name)
     : view_(view), console_description_(console_description), state_(state), clock_(clock) {
     console_.name = std::move(console_name);
 }

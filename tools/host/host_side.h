@@ -44,8 +44,8 @@ struct KnownMachine {
 
 class HostSide final : public HostCallbackTable {
 public:
-    HostSide(const DescriptionView &view, const DescriptionRecord *console_description,
-             ParameterState &state, SongClock &clock, std::string console_name);
+    HostSide(const DescriptionView &view, const DescriptionRecord *console_description, ParameterState &state,
+             SongClock &clock, std::string console_name);
     ~HostSide();
 
     // Where printed lines go (one line per call, without newline).

@@ -34,7 +34,8 @@ double LoudnessMeter::integrated() const {
 
 double LoudnessMeter::true_peak(int channel) const {
     double peak = 0;
-    if (!state_ || ebur128_true_peak(meter(state_), static_cast<unsigned>(channel), &peak) != EBUR128_SUCCESS) return -HUGE_VAL;
+    if (!state_ || ebur128_true_peak(meter(state_), static_cast<unsigned>(channel), &peak) != EBUR128_SUCCESS)
+        return -HUGE_VAL;
     return peak > 0 ? 20.0 * std::log10(peak) : -HUGE_VAL;
 }
 

@@ -23,14 +23,9 @@ int main(int argc, char **argv) {
     Options options;
     std::string message;
     switch (parse_command_line(argc, argv, &options, &message)) {
-    case ParseResult::done:
-        std::fputs(message.c_str(), stdout);
-        return 0;
-    case ParseResult::refused:
-        std::fprintf(stderr, "corvane-host: %s (try --help)\n", message.c_str());
-        return 2;
-    case ParseResult::parsed:
-        break;
+    case ParseResult::done: std::fputs(message.c_str(), stdout); return 0;
+    case ParseResult::refused: std::fprintf(stderr, "corvane-host: %s (try --help)\n", message.c_str()); return 2;
+    case ParseResult::parsed: break;
     }
     const std::string dir = host_folder(argc > 0 ? argv[0] : nullptr);
     // Line-buffered output keeps the machine's and the host's lines in order.

@@ -82,8 +82,8 @@ std::string RenderMeters::summary(int song_ticks, const std::string &mix_rows, c
         out += row(name, tracks_[t]);
     }
     if (!mix_rows.empty())
-        out += " in the mix (what each track contributes: after its strip, its group and the master fader):\n" +
-               mix_rows;
+        out +=
+            " in the mix (what each track contributes: after its strip, its group and the master fader):\n" + mix_rows;
     out += " the mix:\n";
     out += row("master", master_);
     std::snprintf(line, sizeof line, "  %-26s L %s dBTP, R %s dBTP\n", "master true peak",

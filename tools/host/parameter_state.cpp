@@ -22,8 +22,10 @@ ParameterState::ParameterState(const DescriptionView &description) : description
 void ParameterState::enter(const ParameterAddress &a, int value) {
     const ParameterInfo &p = description_.info(a);
     if (p.flags != 0) {
-        if (a.group == Group::global) global_current_[a.parameter] = value;
-        else track_current_[a.track * description_.tracks.size() + a.parameter] = value;
+        if (a.group == Group::global)
+            global_current_[a.parameter] = value;
+        else
+            track_current_[a.track * description_.tracks.size() + a.parameter] = value;
     }
     row_.push_back(Entry{a, value});
 }

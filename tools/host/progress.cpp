@@ -16,9 +16,12 @@ constexpr double redraw_seconds = 0.25;
 
 std::string seconds_text(double s) {
     char text[32];
-    if (s < 60) std::snprintf(text, sizeof text, "%.1f s", s);
-    else if (s < 3600) std::snprintf(text, sizeof text, "%d min %02d s", static_cast<int>(s) / 60, static_cast<int>(s) % 60);
-    else std::snprintf(text, sizeof text, "%d h %02d min", static_cast<int>(s) / 3600, static_cast<int>(s) % 3600 / 60);
+    if (s < 60)
+        std::snprintf(text, sizeof text, "%.1f s", s);
+    else if (s < 3600)
+        std::snprintf(text, sizeof text, "%d min %02d s", static_cast<int>(s) / 60, static_cast<int>(s) % 60);
+    else
+        std::snprintf(text, sizeof text, "%d h %02d min", static_cast<int>(s) / 3600, static_cast<int>(s) % 3600 / 60);
     return text;
 }
 
@@ -31,8 +34,9 @@ std::string progress_text(uint64_t done, uint64_t total, int rate, int tick, int
     const double left = fraction > 0 ? elapsed * (1.0 - fraction) / fraction : 0.0;
     char text[160];
     // One decimal for slow renders, where it tells 0.2x from 0.9x.
-    std::snprintf(text, sizeof text, speed < 10 ? "rendering %3d%% (%d of %d ticks), %s, %.1fx real time, about %s left"
-                                                : "rendering %3d%% (%d of %d ticks), %s, %.0fx real time, about %s left",
+    std::snprintf(text, sizeof text,
+                  speed < 10 ? "rendering %3d%% (%d of %d ticks), %s, %.1fx real time, about %s left"
+                             : "rendering %3d%% (%d of %d ticks), %s, %.0fx real time, about %s left",
                   static_cast<int>(fraction * 100), tick, ticks, seconds_text(elapsed).c_str(), speed,
                   seconds_text(left).c_str());
     return text;

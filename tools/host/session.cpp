@@ -61,8 +61,8 @@ bool Session::prepare() {
     if (!options_.load.empty() && !load_file(options_.load, &song_data_, &error)) return fail(error);
     for (const auto &[tick, file] : options_.snapshots) {
         if (tick >= ticks_)
-            return fail("--snapshot " + std::to_string(tick) + ":" + file + ": the song has " +
-                        std::to_string(ticks_) + " ticks");
+            return fail("--snapshot " + std::to_string(tick) + ":" + file + ": the song has " + std::to_string(ticks_) +
+                        " ticks");
         snapshots_.requests.push_back({tick, file});
     }
     return true;
@@ -88,8 +88,7 @@ void Session::choose_length() {
             longest_name = in.name;
         }
     }
-    const long long file_ticks =
-        (static_cast<long long>(longest) + samples_per_tick_ - 1) / samples_per_tick_;
+    const long long file_ticks = (static_cast<long long>(longest) + samples_per_tick_ - 1) / samples_per_tick_;
     if (file_ticks > 0 && file_ticks >= scripted) {
         ticks_ = static_cast<int>(std::min<long long>(file_ticks, 0x7fffffff));
         length_reason_ = "the longest input, " + longest_name;
@@ -121,9 +120,8 @@ bool Session::write_answers() {
     // The real Inputs dialog comes up: the host answers it (dialog_answers.h).
     if (!answers.empty()) say("note: scripted dialog answers apply to the native stand-ins only");
     for (int track : tracks) dialog_answers_.expect(track);
-    answerer_ = std::make_unique<DialogAnswerer>(dialog_answers_, [this](const std::string &line) {
-        say("tick " + std::to_string(clock_.tick) + ": " + line);
-    });
+    answerer_ = std::make_unique<DialogAnswerer>(
+        dialog_answers_, [this](const std::string &line) { say("tick " + std::to_string(clock_.tick) + ": " + line); });
 #endif
     return true;
 }
@@ -187,8 +185,7 @@ bool Session::start_machine() {
                 view_.name.c_str(), path.c_str(), tracks_, rate_, bpm_, tpb_, samples_per_tick_,
                 options_.short_table ? ", callback table ends at slot 47" : "");
     std::printf("length: %d ticks, %s (%s)\n", ticks_,
-                seconds_text(static_cast<double>(ticks_) * samples_per_tick_ / rate_).c_str(),
-                length_reason_.c_str());
+                seconds_text(static_cast<double>(ticks_) * samples_per_tick_ / rate_).c_str(), length_reason_.c_str());
 
     MemoryReader reader(song_data_);
     machine_->init(options_.load.empty() ? nullptr : &reader);
@@ -261,8 +258,8 @@ bool Session::check_script_names() {
         if (!view_.find(e.name, &a)) return fail(from + "the machine has no parameter \"" + e.name + "\"");
         const ParameterInfo &p = view_.info(a);
         if (!p.in_range(e.value))
-            return fail(from + e.name + " takes " + std::to_string(p.minimum) + " to " +
-                        std::to_string(p.maximum) + ", not " + std::to_string(e.value));
+            return fail(from + e.name + " takes " + std::to_string(p.minimum) + " to " + std::to_string(p.maximum) +
+                        ", not " + std::to_string(e.value));
     }
     return true;
 }

@@ -78,8 +78,8 @@ bool Session::apply(const ScriptEvent &e) {
         after_ui_call();
         break;
     case EventKind::midi:
-        say(at + "midi in channel " + std::to_string(e.channel) + " cc " + std::to_string(e.controller) +
-            " value " + std::to_string(e.value));
+        say(at + "midi in channel " + std::to_string(e.channel) + " cc " + std::to_string(e.controller) + " value " +
+            std::to_string(e.value));
         if (!machine_->on_midi_control(e.controller, e.channel, e.value))
             say(at + "no extended interface: midi not delivered");
         break;
@@ -189,8 +189,7 @@ bool Session::play() {
         for (; event < script_.events.size() && script_.events[event].tick <= clock_.tick; ++event)
             if (!apply(script_.events[event])) return false;
 
-        state_->write_row(machine_->fields().global_values, machine_->fields().track_values, tracks_,
-                          clock_.tick == 0);
+        state_->write_row(machine_->fields().global_values, machine_->fields().track_values, tracks_, clock_.tick == 0);
         machine_->tick();
         track_mix_.tick(machine_->fields().global_values, machine_->fields().track_values, tracks_);
 
@@ -256,8 +255,8 @@ bool Session::finish() {
     std::printf("%d ticks, %lld frames in %lld blocks (%lld with signal, %lld answered silent and written as "
                 "silence)",
                 ticks_, frames_, blocks_, signal_blocks_, silent_blocks_);
-    std::printf(", %d parameter change%s entered by the machine, %zu MIDI message%s sent",
-                host_->parameter_calls, host_->parameter_calls == 1 ? "" : "s", host_->midi_sent.size(),
+    std::printf(", %d parameter change%s entered by the machine, %zu MIDI message%s sent", host_->parameter_calls,
+                host_->parameter_calls == 1 ? "" : "s", host_->midi_sent.size(),
                 host_->midi_sent.size() == 1 ? "" : "s");
     std::printf(", song position asked %d time%s\n", host_->position_calls, host_->position_calls == 1 ? "" : "s");
     if (non_finite_) ok = fail(std::to_string(non_finite_) + " output samples were not finite");

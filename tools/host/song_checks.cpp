@@ -26,7 +26,8 @@ int track_of(const std::string &name) {
 }
 
 std::string in_use(int tracks) {
-    return std::to_string(tracks) + (tracks == 1 ? " track (track 0)" : " tracks (0 to " + std::to_string(tracks - 1) + ")");
+    return std::to_string(tracks) +
+           (tracks == 1 ? " track (track 0)" : " tracks (0 to " + std::to_string(tracks - 1) + ")");
 }
 
 } // namespace
@@ -40,8 +41,8 @@ bool check_tracks(const std::vector<InputDeclaration> &inputs, const std::vector
     auto input_fits = [&](const InputDeclaration &in, int tick) {
         if (in.track < tracks) return true;
         std::string from = in.line > 0 ? where(script_name, in.line) + "input " : "--input ";
-        *error = from + in.name + " feeds track " + std::to_string(in.track) + ", but the song has " +
-                 in_use(tracks) + " when it connects at tick " + std::to_string(tick);
+        *error = from + in.name + " feeds track " + std::to_string(in.track) + ", but the song has " + in_use(tracks) +
+                 " when it connects at tick " + std::to_string(tick);
         return false;
     };
     size_t next = 0;
@@ -64,12 +65,14 @@ bool check_tracks(const std::vector<InputDeclaration> &inputs, const std::vector
             const std::string from = e.line > 0 ? where(script_name, e.line) : std::string();
             const int i = index_of(e.name);
             auto no_input = [&](const char *item) {
-                *error = from + item + "=" + e.name + ": no input named \"" + e.name + "\" at tick " + std::to_string(tick);
+                *error =
+                    from + item + "=" + e.name + ": no input named \"" + e.name + "\" at tick " + std::to_string(tick);
                 return false;
             };
             if (e.kind == EventKind::tracks) {
                 if (e.value < 1 || e.value > max_tracks) {
-                    *error = from + "tracks=" + std::to_string(e.value) + ": " + track_range_message(max_tracks, e.value);
+                    *error =
+                        from + "tracks=" + std::to_string(e.value) + ": " + track_range_message(max_tracks, e.value);
                     return false;
                 }
                 tracks = e.value;
@@ -135,7 +138,8 @@ bool check_output(const std::string &out, const std::vector<std::string> &own_fi
 bool check_length(int ticks, int samples_per_tick, int rate, std::string *error) {
     const uint64_t frames = static_cast<uint64_t>(ticks) * static_cast<uint64_t>(samples_per_tick);
     if (frames <= most_seconds_rendered * static_cast<uint64_t>(rate)) return true;
-    const uint64_t most_ticks = most_seconds_rendered * static_cast<uint64_t>(rate) / static_cast<uint64_t>(samples_per_tick);
+    const uint64_t most_ticks =
+        most_seconds_rendered * static_cast<uint64_t>(rate) / static_cast<uint64_t>(samples_per_tick);
     *error = "too long: " + std::to_string(ticks) + " ticks are " + std::to_string(frames / rate / 3600) +
              " hours of audio; a render is at most a day (" + std::to_string(most_ticks) + " ticks at this tempo)";
     return false;

@@ -36,14 +36,15 @@ std::vector<std::string> split(const std::string &text, char separator) {
 std::string script_name;
 
 bool fail(std::string *error, int line, const std::string &message) {
-    if (line <= 0) *error = message;
-    else *error = (script_name.empty() ? std::string("line ") : script_name + ":") + std::to_string(line) + ": " + message;
+    if (line <= 0)
+        *error = message;
+    else
+        *error =
+            (script_name.empty() ? std::string("line ") : script_name + ":") + std::to_string(line) + ": " + message;
     return false;
 }
 
-bool parse_tick(const std::string &text, int *out) {
-    return parse_int(text, out) && *out >= 0 && *out <= most_ticks;
-}
+bool parse_tick(const std::string &text, int *out) { return parse_int(text, out) && *out >= 0 && *out <= most_ticks; }
 
 // "stereo", "mono", "amp=X", "track=T", "at=T"/"at=never": options of an input.
 bool input_option(const std::string &word, InputDeclaration *in, std::string *message) {
@@ -90,12 +91,18 @@ bool song_setting(const std::string &word, SongSettings *s, std::string *message
         *message = "\"" + key + "\" needs a whole number above 0";
         return false;
     }
-    if (key == "bpm") s->bpm = value;
-    else if (key == "tpb") s->tpb = value;
-    else if (key == "rate") s->rate = value;
-    else if (key == "tracks") s->tracks = value;
-    else if (key == "ticks") s->ticks = value;
-    else if (key == "block") s->block = value;
+    if (key == "bpm")
+        s->bpm = value;
+    else if (key == "tpb")
+        s->tpb = value;
+    else if (key == "rate")
+        s->rate = value;
+    else if (key == "tracks")
+        s->tracks = value;
+    else if (key == "ticks")
+        s->ticks = value;
+    else if (key == "block")
+        s->block = value;
     else {
         *message = "unknown key \"" + key + "\" (the song line takes bpm, tpb, rate, tracks, ticks, block)";
         return false;
@@ -165,8 +172,8 @@ bool parse_item(const std::string &item, int tick, int line, ScriptEvent *out, s
         std::vector<std::string> p = split(value, ':');
         e.kind = EventKind::midi;
         if (p.size() != 3 || !parse_int(p[0], &e.channel) || !parse_int(p[1], &e.controller) ||
-            !parse_int(p[2], &e.value) || e.channel < 0 || e.channel > 15 || e.controller < 0 ||
-            e.controller > 127 || e.value < 0 || e.value > 127)
+            !parse_int(p[2], &e.value) || e.channel < 0 || e.channel > 15 || e.controller < 0 || e.controller > 127 ||
+            e.value < 0 || e.value > 127)
             return fail(error, line, "midi is CHANNEL:CC:VALUE (0-15, 0-127, 0-127)");
     } else if (key == "connect" || key == "disconnect") {
         e.kind = key == "connect" ? EventKind::connect : EventKind::disconnect;
@@ -235,7 +242,8 @@ bool parse_script(const std::string &text, Script *out, std::string *error, cons
             for (size_t i = 3; i < words.size(); ++i)
                 if (!input_option(words[i], &declared, &message)) return fail(error, line, message);
             for (const InputDeclaration &other : script.inputs)
-                if (other.name == declared.name) return fail(error, line, "input \"" + declared.name + "\" declared twice");
+                if (other.name == declared.name)
+                    return fail(error, line, "input \"" + declared.name + "\" declared twice");
             script.inputs.push_back(declared);
             continue;
         }
@@ -288,8 +296,8 @@ bool parse_input_option(const std::string &option, int number, InputDeclaration 
     std::vector<std::string> parts = split(rest, ':');
     // Join a drive letter with its path ("C:\x.wav").
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        if (parts[i].size() == 1 && std::isalpha(static_cast<unsigned char>(parts[i][0])) &&
-            !parts[i + 1].empty() && (parts[i + 1][0] == '\\' || parts[i + 1][0] == '/')) {
+        if (parts[i].size() == 1 && std::isalpha(static_cast<unsigned char>(parts[i][0])) && !parts[i + 1].empty() &&
+            (parts[i + 1][0] == '\\' || parts[i + 1][0] == '/')) {
             parts[i] += ":" + parts[i + 1];
             parts.erase(parts.begin() + static_cast<long>(i) + 1);
         }

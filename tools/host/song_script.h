@@ -63,8 +63,8 @@ struct InputDeclaration {
     bool stereo = false;
     bool stereo_given = false; // else the source decides (WAV channels, generator)
     double amplitude = 1.0;
-    int track = -1;   // the track the host answers when asked; -1: no answer
-    int at = 0;       // tick at which it is connected; -1: only by connect=
+    int track = -1; // the track the host answers when asked; -1: no answer
+    int at = 0;     // tick at which it is connected; -1: only by connect=
     int line = 0;
 };
 
@@ -76,7 +76,7 @@ struct Script {
     SongSettings settings;
     std::vector<InputDeclaration> inputs;
     std::vector<std::pair<std::string, std::string>> ui_answers; // kind, answer
-    std::vector<ScriptEvent> events; // sorted by tick, script order within a tick
+    std::vector<ScriptEvent> events;                             // sorted by tick, script order within a tick
 
     int last_tick() const;
     void add(const ScriptEvent &e); // keeps the order

@@ -89,8 +89,7 @@ void TrackMix::tick(const uint8_t *global_block, const uint8_t *track_blocks, in
 }
 
 void TrackMix::input_audio(const float *samples, int frames, float amplitude, int input_track) {
-    for (Copy &c : copies_)
-        c.machine->input_audio(input_track == c.track ? samples : nullptr, frames, amplitude);
+    for (Copy &c : copies_) c.machine->input_audio(input_track == c.track ? samples : nullptr, frames, amplitude);
 }
 
 void TrackMix::work(int frames, int mode) {

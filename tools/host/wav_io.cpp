@@ -90,8 +90,9 @@ WavWriter::~WavWriter() {
 
 bool WavWriter::open(const std::string &path, int rate, int channels, WavFormat format, uint64_t planned_frames,
                      std::string *error) {
-    const int sub = format == WavFormat::pcm16 ? SF_FORMAT_PCM_16 : format == WavFormat::pcm24 ? SF_FORMAT_PCM_24
-                                                                                               : SF_FORMAT_FLOAT;
+    const int sub = format == WavFormat::pcm16   ? SF_FORMAT_PCM_16
+                    : format == WavFormat::pcm24 ? SF_FORMAT_PCM_24
+                                                 : SF_FORMAT_FLOAT;
     const bool large = planned_frames == 0 || wav_data_bytes(planned_frames, channels, format) >= rf64_from_bytes;
     // Float files carry the extensible format chunk (WAVE_FORMAT_EXTENSIBLE
     // with the float subformat); other tools warn about a bare one.

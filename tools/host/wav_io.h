@@ -20,8 +20,8 @@ namespace corvane::hostprog {
 
 enum class WavFormat { pcm16, pcm24, float32 };
 
-const char *format_name(WavFormat format);  // "pcm16", "pcm24", "float32"
-int format_bits(WavFormat format);          // 16, 24, 32
+const char *format_name(WavFormat format); // "pcm16", "pcm24", "float32"
+int format_bits(WavFormat format);         // 16, 24, 32
 bool format_is_integer(WavFormat format);
 
 struct AudioData {

@@ -21,10 +21,10 @@
 namespace corvane::skintool {
 
 struct SkinReport {
-    bool loaded = false;                // the loader accepted the skin
-    std::vector<std::string> lines;     // what was loaded, one line each
-    std::vector<std::string> problems;  // one line each, without a prefix
-    std::string summary;                // counts of what was loaded and of the problems
+    bool loaded = false;               // the loader accepted the skin
+    std::vector<std::string> lines;    // what was loaded, one line each
+    std::vector<std::string> problems; // one line each, without a prefix
+    std::string summary;               // counts of what was loaded and of the problems
 };
 
 SkinReport check_skin(const std::string &path);

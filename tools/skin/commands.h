@@ -15,7 +15,7 @@ using Arguments = std::vector<std::string>;
 
 struct Command {
     const char *name;
-    const char *arguments;  // shown in the usage text
+    const char *arguments; // shown in the usage text
     const char *summary;
     int (*run)(const Arguments &arguments, std::FILE *out, std::FILE *err);
 };

@@ -20,18 +20,18 @@ void collect(void *context, const char *text, const char *caption) {
 bool number(const std::string &text, int64_t low, int64_t high, int32_t &out) {
     char *end = nullptr;
     const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || !end || *end || v < low || v > high)
-        return false;
+    if (text.empty() || !end || *end || v < low || v > high) return false;
     out = int32_t(v);
     return true;
 }
 
 int usage(std::FILE *err, const std::string &why) {
     std::fprintf(err, "corvane-skin render: %s\n", why.c_str());
-    std::fprintf(err, "usage: corvane-skin render SKIN -o OUT.png [--tracks N] [--song SONG_DATA] [--set NAME=VALUE ...]\n"
-                      "       [--width W]"
-                      " [--hide PART] [--dock STRIP] [--undock STRIP] [--bind STRIP:SLOT] [--name STRIP=TEXT]\n"
-                      "       [--meters LEVELS ...] [--scroll PIXELS]\n");
+    std::fprintf(err,
+                 "usage: corvane-skin render SKIN -o OUT.png [--tracks N] [--song SONG_DATA] [--set NAME=VALUE ...]\n"
+                 "       [--width W]"
+                 " [--hide PART] [--dock STRIP] [--undock STRIP] [--bind STRIP:SLOT] [--name STRIP=TEXT]\n"
+                 "       [--meters LEVELS ...] [--scroll PIXELS]\n");
     return 2;
 }
 
@@ -43,18 +43,15 @@ int run_render(const Arguments &arguments, std::FILE *out, std::FILE *err) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string &a = arguments[i];
         auto value = [&](std::string &to) {
-            if (i + 1 >= arguments.size())
-                return false;
+            if (i + 1 >= arguments.size()) return false;
             to = arguments[++i];
             return true;
         };
         std::string v;
         if (a == "-o" || a == "--out") {
-            if (!value(output))
-                return usage(err, "-o needs a file name");
+            if (!value(output)) return usage(err, "-o needs a file name");
         } else if (a == "--tracks") {
-            if (!value(v) || !number(v, 2, 64, scene.tracks))
-                return usage(err, "--tracks takes 2 to 64");
+            if (!value(v) || !number(v, 2, 64, scene.tracks)) return usage(err, "--tracks takes 2 to 64");
         } else if (a == "--set") {
             const size_t eq = value(v) ? v.find('=') : std::string::npos;
             int32_t n = 0;
@@ -66,8 +63,7 @@ int run_render(const Arguments &arguments, std::FILE *out, std::FILE *err) {
                 return usage(err, "--width takes a client width in pixels");
         } else if (a == "--hide") {
             int32_t part = 0;
-            if (!value(v) || !number(v, 0, 9, part))
-                return usage(err, "--hide takes a part number 0 to 9");
+            if (!value(v) || !number(v, 0, 9, part)) return usage(err, "--hide takes a part number 0 to 9");
             scene.hidden_parts.push_back(part);
         } else if (a == "--dock" || a == "--undock") {
             StripName s;
@@ -90,8 +86,7 @@ int run_render(const Arguments &arguments, std::FILE *out, std::FILE *err) {
             scene.names.emplace_back(s, v.substr(eq + 1));
         } else if (a == "--song") {
             std::string why;
-            if (!value(v))
-                return usage(err, "--song takes a song data file");
+            if (!value(v)) return usage(err, "--song takes a song data file");
             if (!load_song(v, scene, why)) {
                 std::fprintf(err, "corvane-skin render: %s\n", why.c_str());
                 return 1;
@@ -102,21 +97,18 @@ int run_render(const Arguments &arguments, std::FILE *out, std::FILE *err) {
             if (!value(v) || !parse_meters(v, scene.meters.back(), why))
                 return usage(err, why.empty() ? "--meters takes LEVELS" : why);
         } else if (a == "--scroll") {
-            if (!value(v) || !number(v, 0, 1000000, scene.scroll))
-                return usage(err, "--scroll takes pixels");
+            if (!value(v) || !number(v, 0, 1000000, scene.scroll)) return usage(err, "--scroll takes pixels");
         } else if (skin_path.empty() && !a.empty() && a[0] != '-') {
             skin_path = a;
         } else {
             return usage(err, "unknown argument " + a);
         }
     }
-    if (skin_path.empty() || output.empty())
-        return usage(err, "a skin and -o OUT.png are needed");
+    if (skin_path.empty() || output.empty()) return usage(err, "a skin and -o OUT.png are needed");
 
     MessageList messages;
     std::unique_ptr<SkinDescription> skin = load_skin_description(skin_path.c_str(), collect, &messages);
-    for (const std::string &m : messages.lines)
-        std::fprintf(err, "corvane-skin render: the skin says %s\n", m.c_str());
+    for (const std::string &m : messages.lines) std::fprintf(err, "corvane-skin render: the skin says %s\n", m.c_str());
     if (!skin) {
         std::fprintf(err, "corvane-skin render: %s does not load (see corvane-skin check)\n", skin_path.c_str());
         return 1;

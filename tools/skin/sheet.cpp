@@ -30,7 +30,7 @@ struct Picture {
 struct Text {
     std::string text;
     int x, y;
-    uint32_t colour;  // 0xRRGGBB
+    uint32_t colour; // 0xRRGGBB
 };
 
 // Where everything goes; computed before any pixel is drawn.
@@ -44,8 +44,7 @@ using Items = std::vector<std::pair<const SkinImage *, std::string>>;
 
 // One graphic's heading and frames, laid out from (0, 0) within `limit`
 // pixels of width.
-Layout block(const std::string &heading, const std::string &details, const Items &items, int limit)
-{
+Layout block(const std::string &heading, const std::string &details, const Items &items, int limit) {
     Layout b;
     b.texts.push_back({heading, 0, 0, 0xe2e6ea});
     int details_x = skingen::text_width(heading) + 12;
@@ -75,8 +74,7 @@ struct Flow {
     Layout &sheet;
     int x = margin, y, shelf = 0;
 
-    void add(const Layout &b)
-    {
+    void add(const Layout &b) {
         if (x > margin && x + b.width > sheet.width - margin) {
             x = margin;
             y += shelf + block_gap;
@@ -98,18 +96,15 @@ struct Flow {
     int bottom() const { return y + shelf; }
 };
 
-Layout lay_out(const SkinDescription &skin, const std::string &path, SheetInfo &info)
-{
+Layout lay_out(const SkinDescription &skin, const std::string &path, SheetInfo &info) {
     Layout l;
     auto widen = [&](const SkinImage &image) {
-        if (image.has_image())
-            l.width = std::max(l.width, int(image.width) + 2 * margin);
+        if (image.has_image()) l.width = std::max(l.width, int(image.width) + 2 * margin);
     };
     for (const SkinGraphic &g : skin.graphics)
-        for (const SkinImage &f : g.frames)
-            widen(f);
-    for (const SkinImage *b : {&skin.track.background, &skin.globaltrack.background,
-                               &skin.mastertrack.background, &skin.parts_background})
+        for (const SkinImage &f : g.frames) widen(f);
+    for (const SkinImage *b :
+         {&skin.track.background, &skin.globaltrack.background, &skin.mastertrack.background, &skin.parts_background})
         widen(*b);
 
     l.texts.push_back({"skin " + path, margin, margin, 0xe2e6ea});
@@ -117,8 +112,7 @@ Layout lay_out(const SkinDescription &skin, const std::string &path, SheetInfo &
     const int limit = l.width - 2 * margin;
     for (const SkinGraphic &g : skin.graphics) {
         Items items;
-        for (size_t i = 0; i < g.frames.size(); ++i)
-            items.push_back({&g.frames[i], std::to_string(i)});
+        for (size_t i = 0; i < g.frames.size(); ++i) items.push_back({&g.frames[i], std::to_string(i)});
         char details[96];
         std::snprintf(details, sizeof details, "%s  %u frame%s  %dx%d", graphic_kind_name(g.kind),
                       unsigned(g.frames.size()), g.frames.size() == 1 ? "" : "s", int(g.width), int(g.height));
@@ -127,34 +121,26 @@ Layout lay_out(const SkinDescription &skin, const std::string &path, SheetInfo &
         info.frames += g.frames.size();
     }
     Items backgrounds;
-    if (skin.track.background.has_image())
-        backgrounds.push_back({&skin.track.background, "track"});
-    if (skin.globaltrack.background.has_image())
-        backgrounds.push_back({&skin.globaltrack.background, "group"});
-    if (skin.mastertrack.background.has_image())
-        backgrounds.push_back({&skin.mastertrack.background, "master"});
-    if (skin.parts_background.has_image())
-        backgrounds.push_back({&skin.parts_background, "parts"});
-    if (!backgrounds.empty())
-        flow.add(block("backgrounds", "strips and parts panel", backgrounds, limit));
+    if (skin.track.background.has_image()) backgrounds.push_back({&skin.track.background, "track"});
+    if (skin.globaltrack.background.has_image()) backgrounds.push_back({&skin.globaltrack.background, "group"});
+    if (skin.mastertrack.background.has_image()) backgrounds.push_back({&skin.mastertrack.background, "master"});
+    if (skin.parts_background.has_image()) backgrounds.push_back({&skin.parts_background, "parts"});
+    if (!backgrounds.empty()) flow.add(block("backgrounds", "strips and parts panel", backgrounds, limit));
     l.height = flow.bottom() + margin;
     return l;
 }
 
 class Sheet {
 public:
-    Sheet(int w, int h) : w_(w), h_(h), rgba_(size_t(w) * size_t(h) * 4)
-    {
+    Sheet(int w, int h) : w_(w), h_(h), rgba_(size_t(w) * size_t(h) * 4) {
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                put(x, y, 0x17, 0x19, 0x1c);
+            for (int x = 0; x < w; ++x) put(x, y, 0x17, 0x19, 0x1c);
     }
 
-    void picture(const SkinImage &image, int x0, int y0)
-    {
+    void picture(const SkinImage &image, int x0, int y0) {
         for (int y = 0; y < image.height; ++y) {
             for (int x = 0; x < image.width; ++x) {
-                uint8_t c = ((x / 6 + y / 6) & 1) ? 0x2c : 0x22;  // shows transparency
+                uint8_t c = ((x / 6 + y / 6) & 1) ? 0x2c : 0x22; // shows transparency
                 uint32_t p = image.at(x, y);
                 int a = int(p >> 24);
                 auto over = [&](int channel) { return uint8_t((channel * a + c * (255 - a) + 127) / 255); };
@@ -163,8 +149,7 @@ public:
         }
     }
 
-    void text(const Text &t)
-    {
+    void text(const Text &t) {
         skingen::TextMask mask = skingen::text_mask(t.text);
         for (int y = 0; y < skingen::glyph_height; ++y)
             for (int x = 0; x < mask.width; ++x)
@@ -175,10 +160,8 @@ public:
     const std::vector<uint8_t> &rgba() const { return rgba_; }
 
 private:
-    void put(int x, int y, uint8_t r, uint8_t g, uint8_t b)
-    {
-        if (x < 0 || y < 0 || x >= w_ || y >= h_)
-            return;
+    void put(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+        if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
         uint8_t *p = &rgba_[(size_t(y) * size_t(w_) + size_t(x)) * 4];
         p[0] = r;
         p[1] = g;
@@ -194,8 +177,7 @@ void ignore_message(void *, const char *, const char *) {}
 
 } // namespace
 
-bool write_sheet(const std::string &skin_path, const std::string &png_path, SheetInfo &info, std::string &error)
-{
+bool write_sheet(const std::string &skin_path, const std::string &png_path, SheetInfo &info, std::string &error) {
     info = {};
     std::unique_ptr<SkinDescription> skin = load_skin_description(skin_path.c_str(), ignore_message, nullptr);
     if (!skin) {
@@ -205,19 +187,16 @@ bool write_sheet(const std::string &skin_path, const std::string &png_path, Shee
     Layout layout = lay_out(*skin, skin_path, info);
     Sheet sheet(layout.width, layout.height);
     for (const Picture &p : layout.pictures) {
-        if (p.image->has_image())
-            sheet.picture(*p.image, p.x, p.y);
+        if (p.image->has_image()) sheet.picture(*p.image, p.x, p.y);
         int below = p.image->has_image() ? int(p.image->height) + 2 : 0;
         sheet.text({p.label, p.x, p.y + below, 0x8a939d});
     }
-    for (const Text &t : layout.texts)
-        sheet.text(t);
+    for (const Text &t : layout.texts) sheet.text(t);
 
     std::vector<uint8_t> png = skingen::encode_png_rgba(layout.width, layout.height, sheet.rgba());
     std::FILE *f = png.empty() ? nullptr : std::fopen(png_path.c_str(), "wb");
     bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    if (f)
-        ok = std::fclose(f) == 0 && ok;
+    if (f) ok = std::fclose(f) == 0 && ok;
     if (!ok) {
         error = "cannot write " + png_path;
         return false;
@@ -227,8 +206,7 @@ bool write_sheet(const std::string &skin_path, const std::string &png_path, Shee
     return true;
 }
 
-int run_sheet(const Arguments &arguments, std::FILE *out, std::FILE *err)
-{
+int run_sheet(const Arguments &arguments, std::FILE *out, std::FILE *err) {
     if (arguments.size() != 2) {
         std::fprintf(err, "usage: corvane-skin sheet SKIN OUT.png\n");
         return 2;

@@ -14,15 +14,14 @@
 namespace corvane::skintool {
 
 struct SheetInfo {
-    int width = 0, height = 0;  // of the written PNG
-    size_t graphics = 0;        // graphics shown
-    size_t frames = 0;          // frames shown (backgrounds not counted)
+    int width = 0, height = 0; // of the written PNG
+    size_t graphics = 0;       // graphics shown
+    size_t frames = 0;         // frames shown (backgrounds not counted)
 };
 
 // Loads the skin at `skin_path` and writes the sheet to `png_path`. False,
 // with `error` set, when the skin does not load or the file cannot be
 // written.
-bool write_sheet(const std::string &skin_path, const std::string &png_path, SheetInfo &info,
-                 std::string &error);
+bool write_sheet(const std::string &skin_path, const std::string &png_path, SheetInfo &info, std::string &error);
 
 } // namespace corvane::skintool

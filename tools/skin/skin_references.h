@@ -15,12 +15,12 @@ namespace corvane::skintool {
 
 struct FileReference {
     std::string file;
-    std::string owner;  // "graphic knob_eq", "track background", "parts background"
+    std::string owner; // "graphic knob_eq", "track background", "parts background"
 };
 
 struct ControlReference {
-    std::string object;  // "track", "globaltrack", "mastertrack"
-    std::string name;    // control name as written ("name" for the name label)
+    std::string object; // "track", "globaltrack", "mastertrack"
+    std::string name;   // control name as written ("name" for the name label)
     std::string gfx;
     bool has_x = false, has_y = false;
     bool gfx_declared_before = false;
@@ -28,11 +28,11 @@ struct ControlReference {
 
 struct SkinReferences {
     bool parsed = false;
-    std::string parse_error;  // when not parsed: "line 12: this \"(\" is never closed", ...
+    std::string parse_error; // when not parsed: "line 12: this \"(\" is never closed", ...
     std::vector<FileReference> files;
     std::vector<ControlReference> controls;
-    std::vector<std::string> graphics;     // declared graphic names, in order
-    int parts_count = 0;                   // part nodes read
+    std::vector<std::string> graphics; // declared graphic names, in order
+    int parts_count = 0;               // part nodes read
 
     bool declared(const std::string &graphic) const;
     // The object ("track", ...) names a background file.
@@ -47,8 +47,8 @@ public:
     void graphic(const std::string &name) override;
     void file(const std::string &name, const std::string &owner) override;
     void parts(int32_t part_nodes) override;
-    void control(const std::string &object, const std::string &name, const std::string &gfx, bool has_x,
-                 bool has_y, bool gfx_declared) override;
+    void control(const std::string &object, const std::string &name, const std::string &gfx, bool has_x, bool has_y,
+                 bool gfx_declared) override;
 
 private:
     SkinReferences &refs_;

@@ -11,17 +11,16 @@
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace corvane::skintool {
 namespace {
 
 bool same_name(const std::string &a, const char *b) {
-    if (a.size() != std::strlen(b))
-        return false;
+    if (a.size() != std::strlen(b)) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
@@ -29,8 +28,7 @@ bool same_name(const std::string &a, const char *b) {
 }
 
 bool whole_number(const std::string &text, int64_t &value) {
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     char *end = nullptr;
     value = std::strtoll(text.c_str(), &end, 10);
     return end && *end == 0;
@@ -47,8 +45,7 @@ SceneHost::SceneHost() {
                                track_parameter_spec(j)->default_value);
         std::snprintf(track_names[t], sizeof track_names[t], "%d", t);
     }
-    for (int g = 0; g < 4; ++g)
-        std::snprintf(group_names[g], sizeof group_names[g], "Group %d", g + 1);
+    for (int g = 0; g < 4; ++g) std::snprintf(group_names[g], sizeof group_names[g], "Group %d", g + 1);
 }
 
 bool SceneHost::set(const std::string &name, int32_t value, std::string &error) {
@@ -133,8 +130,7 @@ bool parse_meters(const std::string &text, std::vector<MeterLevel> &levels, std:
         const size_t eq = item.find('=');
         if (eq == std::string::npos) {
             m.all = true;
-            if (!level_of(item, m.left))
-                return false;
+            if (!level_of(item, m.left)) return false;
             m.right = m.left;
         } else {
             if (!parse_strip(item.substr(0, eq), m.strip)) {
@@ -147,14 +143,12 @@ bool parse_meters(const std::string &text, std::vector<MeterLevel> &levels, std:
                 if (!level_of(value.substr(0, colon), m.left) || !level_of(value.substr(colon + 1), m.right))
                     return false;
             } else {
-                if (!level_of(value, m.left))
-                    return false;
+                if (!level_of(value, m.left)) return false;
                 m.right = m.left;
             }
         }
         levels.push_back(m);
-        if (comma == std::string::npos)
-            break;
+        if (comma == std::string::npos) break;
         start = comma + 1;
     }
     return true;
@@ -184,8 +178,7 @@ public:
     explicit FileSong(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
     void read(void *buffer, int bytes) override {
         auto *to = static_cast<uint8_t *>(buffer);
-        for (int i = 0; i < bytes; ++i)
-            to[i] = at_ < bytes_.size() ? bytes_[at_++] : 0;
+        for (int i = 0; i < bytes; ++i) to[i] = at_ < bytes_.size() ? bytes_[at_++] : 0;
     }
 
 private:
@@ -222,13 +215,10 @@ bool load_song(const std::string &path, Scene &scene, std::string &error) {
     auto console = std::make_unique<ConsoleState>();
     NoHost host;
     read_song_state(song, *console, host);
-    for (int t = 0; t < 64; ++t)
-        scene.names.emplace_back(StripName{StripKind::track, t}, console->tracks[t].name);
-    for (int g = 0; g < 4; ++g)
-        scene.names.emplace_back(StripName{StripKind::group, g}, console->groups[g].name);
+    for (int t = 0; t < 64; ++t) scene.names.emplace_back(StripName{StripKind::track, t}, console->tracks[t].name);
+    for (int g = 0; g < 4; ++g) scene.names.emplace_back(StripName{StripKind::group, g}, console->groups[g].name);
     const BindingTable::Table &bindings = console->bindings.published();
-    for (int i = 0; i < bindings.count; ++i)
-        scene.bindings.push_back(bindings.entries[i]);
+    for (int i = 0; i < bindings.count; ++i) scene.bindings.push_back(bindings.entries[i]);
     return true;
 }
 
@@ -236,8 +226,7 @@ bool render_scene(const SkinDescription &skin, const Scene &scene, Picture &pict
     SceneHost host;
     host.tracks = scene.tracks < 2 ? 2 : scene.tracks > 64 ? 64 : scene.tracks;
     for (const auto &[name, value] : scene.parameters)
-        if (!host.set(name, value, error))
-            return false;
+        if (!host.set(name, value, error)) return false;
     for (const auto &[strip, name] : scene.names) {
         char *to = strip.kind == StripKind::group ? host.group_names[strip.index] : host.track_names[strip.index];
         std::memset(to, 0, 20);
@@ -252,14 +241,10 @@ bool render_scene(const SkinDescription &skin, const Scene &scene, Picture &pict
         }
         window.parts[part].hidden = 1;
     }
-    for (const StripName &s : scene.docked)
-        window.strip(s.kind, s.index).docked = 1;
-    for (const StripName &s : scene.undocked)
-        window.strip(s.kind, s.index).docked = 0;
-    for (const auto &[s, slot] : scene.bound)
-        window.mirror_binding(s.kind, s.index, slot, 1);
-    for (const MidiBinding &b : scene.bindings)
-        window.mirror_binding(b);
+    for (const StripName &s : scene.docked) window.strip(s.kind, s.index).docked = 1;
+    for (const StripName &s : scene.undocked) window.strip(s.kind, s.index).docked = 0;
+    for (const auto &[s, slot] : scene.bound) window.mirror_binding(s.kind, s.index, slot, 1);
+    for (const MidiBinding &b : scene.bindings) window.mirror_binding(b);
     window.sync_from_engine();
 
     const int32_t natural = window.compute_natural_width();
@@ -277,8 +262,7 @@ bool render_scene(const SkinDescription &skin, const Scene &scene, Picture &pict
     window.scrollbar_shown.store(scrollbar ? 1 : 0);
     window.use_surface(PixelSurface{picture.pixels.data(), width, height});
     const Rect whole{0, 0, width, height};
-    if (scrollbar)
-        window.pending_scroll.store(scene.scroll < 0 ? 0 : scene.scroll);
+    if (scrollbar) window.pending_scroll.store(scene.scroll < 0 ? 0 : scene.scroll);
     window.redraw_region(whole, true);
     for (const std::vector<MeterLevel> &interval : scene.meters) {
         for (const MeterLevel &m : interval) {
@@ -287,10 +271,8 @@ bool render_scene(const SkinDescription &skin, const Scene &scene, Picture &pict
                 continue;
             }
             feed(window, StripName{StripKind::master, 0}, m.left, m.right);
-            for (int32_t g = 0; g < 4; ++g)
-                feed(window, StripName{StripKind::group, g}, m.left, m.left);
-            for (int32_t t = 0; t < host.tracks; ++t)
-                feed(window, StripName{StripKind::track, t}, m.left, m.left);
+            for (int32_t g = 0; g < 4; ++g) feed(window, StripName{StripKind::group, g}, m.left, m.left);
+            for (int32_t t = 0; t < host.tracks; ++t) feed(window, StripName{StripKind::track, t}, m.left, m.left);
         }
         window.refresh_meters(draw_clip(whole, true));
     }
@@ -299,23 +281,18 @@ bool render_scene(const SkinDescription &skin, const Scene &scene, Picture &pict
     auto add_box = [&](StripKind kind, int32_t index) {
         const StripView &v = window.strip(kind, index);
         const NameLabel &l = kind == StripKind::group ? skin.globaltrack.label : skin.track.label;
-        if (!v.name[0])
-            return;
+        if (!v.name[0]) return;
         for (int32_t k = 0; k < skin.part_count; ++k) {
             const PartLayout &p = window.parts[k];
-            if (l.y1 < p.source_y || l.y1 >= p.source_y + p.source_height)
-                continue;
+            if (l.y1 < p.source_y || l.y1 >= p.source_y + p.source_height) continue;
             const int32_t shift = p.client_y - p.source_y;
             Rect box = intersect(Rect{v.x + l.x1, l.y1 + shift, v.x + l.x2, l.y2 + shift}, whole);
-            if (!box.empty())
-                picture.text_boxes.push_back(box);
+            if (!box.empty()) picture.text_boxes.push_back(box);
             return;
         }
     };
-    for (int32_t t = 0; t < host.tracks; ++t)
-        add_box(StripKind::track, t);
-    for (int32_t g = 0; g < 4; ++g)
-        add_box(StripKind::group, g);
+    for (int32_t t = 0; t < host.tracks; ++t) add_box(StripKind::track, t);
+    for (int32_t g = 0; g < 4; ++g) add_box(StripKind::group, g);
     return true;
 }
 
@@ -329,11 +306,9 @@ bool write_picture_png(const Picture &picture, const std::string &path) {
         rgba[4 * i + 3] = 255;
     }
     const std::vector<uint8_t> png = skingen::encode_png_rgba(picture.width, picture.height, rgba);
-    if (png.empty())
-        return false;
+    if (png.empty()) return false;
     std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
     return std::fclose(f) == 0 && written;
 }

@@ -12,8 +12,7 @@
 namespace corvane::skingen {
 namespace {
 
-Colour panel_of(StripKind kind)
-{
+Colour panel_of(StripKind kind) {
     switch (kind) {
     case StripKind::track: return style::panel_track();
     case StripKind::group: return style::panel_group();
@@ -24,8 +23,7 @@ Colour panel_of(StripKind kind)
 
 // One section band: a soft top light, a highlight row above and a dark row
 // below, so bands read as separate plates however they are stacked.
-void band(Canvas &c, int y0, int h, Colour panel)
-{
+void band(Canvas &c, int y0, int h, Colour panel) {
     fill_round_box(c, {0.0f, float(y0), float(c.width()), float(y0 + h)}, 0.0f,
                    VerticalGradient{float(y0), float(y0 + h), shade(panel, 1.10f), shade(panel, 0.93f)});
     for (int x = 0; x < c.width(); ++x) {
@@ -39,31 +37,25 @@ void band(Canvas &c, int y0, int h, Colour panel)
 }
 
 // Section title with rules on both sides, between x0 and x1.
-void title(Canvas &c, int x0, int x1, int y, const std::string &text, Colour accent)
-{
+void title(Canvas &c, int x0, int x1, int y, const std::string &text, Colour accent) {
     int cx = (x0 + x1) / 2;
     int w = text_width(text);
     draw_engraved(c, cx, y, text, mix(style::label(), accent, 0.55f));
     float ry = float(y) + 3.5f;
     Colour rule = fade(accent, 0.35f);
-    if (cx - w / 2 - 4 > x0)
-        line(c, float(x0), ry, float(cx - w / 2 - 4), ry, 1.0f, rule);
-    if (cx + w / 2 + 4 < x1)
-        line(c, float(cx + w / 2 + 4), ry, float(x1), ry, 1.0f, rule);
+    if (cx - w / 2 - 4 > x0) line(c, float(x0), ry, float(cx - w / 2 - 4), ry, 1.0f, rule);
+    if (cx + w / 2 + 4 < x1) line(c, float(cx + w / 2 + 4), ry, float(x1), ry, 1.0f, rule);
 }
 
-void recess(Canvas &c, Box b, float radius)
-{
+void recess(Canvas &c, Box b, float radius) {
     fill_round_box(c, {b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1}, radius + 1, rgb(0xffffff, 0.07f));
     fill_round_box(c, {b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1}, radius + 1, rgb(0x000000, 0.6f));
     fill_round_box(c, b, radius, style::well());
 }
 
-void knob_labels(Canvas &c, const StripSpec &strip)
-{
+void knob_labels(Canvas &c, const StripSpec &strip) {
     for (const Placement &p : strip.controls) {
-        if (!p.label.empty())
-            draw_engraved(c, p.x + knob_size / 2, p.y + knob_size + 1, p.label, style::label());
+        if (!p.label.empty()) draw_engraved(c, p.x + knob_size / 2, p.y + knob_size + 1, p.label, style::label());
         if (p.id == "tpan" || p.id == "gpan") {
             draw_engraved(c, p.x - 3, p.y + 20, "L", style::scale());
             draw_engraved(c, p.x + knob_size + 3, p.y + 20, "R", style::scale());
@@ -73,16 +65,15 @@ void knob_labels(Canvas &c, const StripSpec &strip)
 
 // Ticks across the fader track and numbers left of it, at the handle's
 // centre row for each value.
-void fader_scale(Canvas &c, const Placement &fader, bool master)
-{
+void fader_scale(Canvas &c, const Placement &fader, bool master) {
     const int travel = fader_height - fader_handle_height - 1;
     std::vector<std::pair<double, std::string>> marks;
     if (master)
-        marks = {{24, "+24"}, {12, "+12"}, {6, "+6"}, {0, "0"}, {-5, "5"}, {-10, "10"},
-                 {-20, "20"}, {-30, "30"}, {-40, "40"}, {-1000, "~"}};
+        marks = {{24, "+24"}, {12, "+12"}, {6, "+6"},   {0, "0"},    {-5, "5"},
+                 {-10, "10"}, {-20, "20"}, {-30, "30"}, {-40, "40"}, {-1000, "~"}};
     else
-        marks = {{6.02, "+6"}, {3, "+3"}, {0, "0"}, {-5, "5"}, {-10, "10"},
-                 {-20, "20"}, {-30, "30"}, {-40, "40"}, {-1000, "~"}};
+        marks = {{6.02, "+6"}, {3, "+3"},   {0, "0"},    {-5, "5"},   {-10, "10"},
+                 {-20, "20"},  {-30, "30"}, {-40, "40"}, {-1000, "~"}};
     for (auto &[db, text] : marks) {
         int value = db <= -1000 ? 0 : level_for_db(db, master);
         int y = fader.y + fader_offset(value, 15000, travel) + fader_handle_height / 2;
@@ -94,14 +85,11 @@ void fader_scale(Canvas &c, const Placement &fader, bool master)
     }
 }
 
-void meter_scale(Canvas &c, const Placement &meter, int width, bool numbers)
-{
+void meter_scale(Canvas &c, const Placement &meter, int width, bool numbers) {
     recess(c, {float(meter.x), float(meter.y), float(meter.x + width), float(meter.y + meter_height)}, 1.0f);
-    if (!numbers)
-        return;
-    const std::pair<double, const char *> marks[] = {{0, "0"},    {-3, "3"},   {-6, "6"},
-                                                     {-10, "10"}, {-20, "20"}, {-30, "30"},
-                                                     {-40, "40"}, {-50, "50"}};
+    if (!numbers) return;
+    const std::pair<double, const char *> marks[] = {{0, "0"},    {-3, "3"},   {-6, "6"},   {-10, "10"},
+                                                     {-20, "20"}, {-30, "30"}, {-40, "40"}, {-50, "50"}};
     for (auto &[db, text] : marks) {
         int y = meter.y + meter_height - meter_lit_rows(meter_level_for_db(db), meter_height);
         Colour ink = db >= -3 ? mix(style::scale(), style::meter_high(), 0.45f) : style::scale();
@@ -110,18 +98,15 @@ void meter_scale(Canvas &c, const Placement &meter, int width, bool numbers)
     }
 }
 
-void name_plate(Canvas &c, const StripSpec &strip)
-{
+void name_plate(Canvas &c, const StripSpec &strip) {
     const NamePlate &p = strip.plate;
     recess(c, {float(p.x), float(p.y), float(p.x + p.w), float(p.y + p.h)}, 2.0f);
 }
 
 // A bus: three lines gathered into one sum.
-void bus_symbol(Canvas &c, int cx, int y)
-{
+void bus_symbol(Canvas &c, int cx, int y) {
     Colour ink = fade(style::route(), 0.55f);
-    for (int i = -1; i <= 1; ++i)
-        line(c, float(cx + i * 18), float(y), float(cx), float(y + 22), 1.5f, ink);
+    for (int i = -1; i <= 1; ++i) line(c, float(cx + i * 18), float(y), float(cx), float(y + 22), 1.5f, ink);
     ring(c, float(cx), float(y + 29), 6.0f, 1.5f, ink);
     line(c, float(cx - 3), float(y + 29), float(cx + 3), float(y + 29), 1.5f, ink);
     line(c, float(cx), float(y + 26), float(cx), float(y + 32), 1.5f, ink);
@@ -129,13 +114,11 @@ void bus_symbol(Canvas &c, int cx, int y)
 
 } // namespace
 
-Canvas strip_background(StripKind kind)
-{
+Canvas strip_background(StripKind kind) {
     const StripSpec &strip = strip_spec(kind);
     const int w = strip.width;
     Canvas c(w, strip_height());
-    for (int s = 0; s < section_count; ++s)
-        band(c, part_top(s), part_spec(s).height, panel_of(kind));
+    for (int s = 0; s < section_count; ++s) band(c, part_top(s), part_spec(s).height, panel_of(kind));
 
     if (kind == StripKind::master) {
         int y = part_top(section_input);
@@ -151,8 +134,7 @@ Canvas strip_background(StripKind kind)
         meter_scale(c, *left, master_meter_width, true);
         meter_scale(c, *right, master_meter_width, false);
         name_plate(c, strip);
-        draw_text_centred(c, strip.plate.x + strip.plate.w / 2, strip.plate.y + 5, "STEREO",
-                          style::name_text());
+        draw_text_centred(c, strip.plate.x + strip.plate.w / 2, strip.plate.y + 5, "STEREO", style::name_text());
         return c;
     }
 
@@ -161,7 +143,7 @@ Canvas strip_background(StripKind kind)
         const PartSpec &part = part_spec(s);
         int y = part_top(s) + 4;
         if (s == section_aux)
-            title(c, 5, 55, y, part.title, part.accent);  // the PRE button sits right of it
+            title(c, 5, 55, y, part.title, part.accent); // the PRE button sits right of it
         else if (!track && s == section_input)
             title(c, 5, w - 5, y, "GROUP BUS", style::route());
         else if (!track && s == section_route)
@@ -169,8 +151,7 @@ Canvas strip_background(StripKind kind)
         else
             title(c, 5, w - 5, y, part.title, part.accent);
     }
-    if (!track)
-        bus_symbol(c, w / 2, part_top(section_input) + 20);
+    if (!track) bus_symbol(c, w / 2, part_top(section_input) + 20);
     knob_labels(c, strip);
     fader_scale(c, *find_placement(strip, track ? "tlevel" : "glevel"), false);
     meter_scale(c, *find_placement(strip, "vu"), meter_width, true);
@@ -178,15 +159,13 @@ Canvas strip_background(StripKind kind)
     return c;
 }
 
-Canvas parts_background()
-{
+Canvas parts_background() {
     Canvas c(parts_width, strip_height());
     for (int s = 0; s < section_count; ++s) {
         const PartSpec &part = part_spec(s);
         int y0 = part_top(s);
         band(c, y0, part.height, style::panel_parts());
-        if (!part.hide_gfx)
-            continue;
+        if (!part.hide_gfx) continue;
         // A bracket beside the section, below its hide button.
         Colour ink = fade(part.accent, 0.45f);
         float x = parts_width * 0.5f;

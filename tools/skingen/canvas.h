@@ -55,9 +55,7 @@ public:
     // Paints a shape: `distance(px, py)` is the signed distance (pixels,
     // negative inside) at a pixel centre, `paint(px, py)` the colour there.
     // Only pixels within `bounds` (grown by one pixel) are visited.
-    template <class Distance, class Paint>
-    void fill(Box bounds, Distance distance, Paint paint)
-    {
+    template <class Distance, class Paint> void fill(Box bounds, Distance distance, Paint paint) {
         int x0 = std::max(0, int(std::floor(bounds.x0)) - 1);
         int y0 = std::max(0, int(std::floor(bounds.y0)) - 1);
         int x1 = std::min(width_, int(std::ceil(bounds.x1)) + 1);
@@ -66,8 +64,7 @@ public:
             for (int x = x0; x < x1; ++x) {
                 float px = x + 0.5f, py = y + 0.5f;
                 float coverage = std::clamp(0.5f - float(distance(px, py)), 0.0f, 1.0f);
-                if (coverage > 0.0f)
-                    blend(x, y, paint(px, py), coverage);
+                if (coverage > 0.0f) blend(x, y, paint(px, py), coverage);
             }
         }
     }
@@ -82,7 +79,7 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
-    std::vector<float> px_;  // premultiplied r, g, b, a per pixel
+    std::vector<float> px_; // premultiplied r, g, b, a per pixel
 };
 
 } // namespace corvane::skingen

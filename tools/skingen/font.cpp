@@ -10,7 +10,7 @@ namespace {
 
 struct Glyph {
     char ch;
-    const char *rows[glyph_height];  // '#' set, anything else clear; all rows one width
+    const char *rows[glyph_height]; // '#' set, anything else clear; all rows one width
 };
 
 // clang-format off
@@ -71,12 +71,10 @@ const Glyph glyphs[] = {
 };
 // clang-format on
 
-const Glyph &glyph(char ch)
-{
+const Glyph &glyph(char ch) {
     char up = char(std::toupper(static_cast<unsigned char>(ch)));
     for (const Glyph &g : glyphs)
-        if (g.ch == up)
-            return g;
+        if (g.ch == up) return g;
     return glyphs[sizeof glyphs / sizeof glyphs[0] - 1];
 }
 
@@ -84,16 +82,13 @@ int glyph_width(const Glyph &g) { return int(std::strlen(g.rows[0])); }
 
 } // namespace
 
-int text_width(const std::string &text, int scale, int spacing)
-{
+int text_width(const std::string &text, int scale, int spacing) {
     int w = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        w += glyph_width(glyph(text[i])) + (i + 1 < text.size() ? spacing : 0);
+    for (size_t i = 0; i < text.size(); ++i) w += glyph_width(glyph(text[i])) + (i + 1 < text.size() ? spacing : 0);
     return w * scale;
 }
 
-TextMask text_mask(const std::string &text, int spacing)
-{
+TextMask text_mask(const std::string &text, int spacing) {
     TextMask mask;
     mask.width = text_width(text, 1, spacing);
     mask.bits.assign(size_t(mask.width) * glyph_height, 0);
@@ -103,16 +98,13 @@ TextMask text_mask(const std::string &text, int spacing)
         int w = glyph_width(g);
         for (int row = 0; row < glyph_height; ++row)
             for (int col = 0; col < w; ++col)
-                if (g.rows[row][col] == '#')
-                    mask.bits[size_t(row) * size_t(mask.width) + size_t(x + col)] = 1;
+                if (g.rows[row][col] == '#') mask.bits[size_t(row) * size_t(mask.width) + size_t(x + col)] = 1;
         x += w + spacing;
     }
     return mask;
 }
 
-void draw_text(Canvas &canvas, int x, int y, const std::string &text, Colour colour, int scale,
-               int spacing)
-{
+void draw_text(Canvas &canvas, int x, int y, const std::string &text, Colour colour, int scale, int spacing) {
     TextMask mask = text_mask(text, spacing);
     for (int row = 0; row < glyph_height; ++row)
         for (int col = 0; col < mask.width; ++col)
@@ -122,21 +114,15 @@ void draw_text(Canvas &canvas, int x, int y, const std::string &text, Colour col
             }
 }
 
-void draw_text_centred(Canvas &canvas, int cx, int y, const std::string &text, Colour colour,
-                       int scale, int spacing)
-{
+void draw_text_centred(Canvas &canvas, int cx, int y, const std::string &text, Colour colour, int scale, int spacing) {
     draw_text(canvas, cx - text_width(text, scale, spacing) / 2, y, text, colour, scale, spacing);
 }
 
-void draw_text_right(Canvas &canvas, int right, int y, const std::string &text, Colour colour,
-                     int scale, int spacing)
-{
+void draw_text_right(Canvas &canvas, int right, int y, const std::string &text, Colour colour, int scale, int spacing) {
     draw_text(canvas, right - text_width(text, scale, spacing), y, text, colour, scale, spacing);
 }
 
-void draw_engraved(Canvas &canvas, int cx, int y, const std::string &text, Colour colour, int scale,
-                   int spacing)
-{
+void draw_engraved(Canvas &canvas, int cx, int y, const std::string &text, Colour colour, int scale, int spacing) {
     draw_text_centred(canvas, cx, y + 1, text, rgb(0x000000, 0.55f), scale, spacing);
     draw_text_centred(canvas, cx, y, text, colour, scale, spacing);
 }

@@ -31,17 +31,16 @@ TextMask text_mask(const std::string &text, int spacing = 1);
 int text_width(const std::string &text, int scale = 1, int spacing = 1);
 
 // Draws `text` with its top-left corner at (x, y).
-void draw_text(Canvas &canvas, int x, int y, const std::string &text, Colour colour,
-               int scale = 1, int spacing = 1);
+void draw_text(Canvas &canvas, int x, int y, const std::string &text, Colour colour, int scale = 1, int spacing = 1);
 
 // Horizontal placement helpers: text centred on `cx`, or ending at `right`.
-void draw_text_centred(Canvas &canvas, int cx, int y, const std::string &text, Colour colour,
-                       int scale = 1, int spacing = 1);
-void draw_text_right(Canvas &canvas, int right, int y, const std::string &text, Colour colour,
-                     int scale = 1, int spacing = 1);
+void draw_text_centred(Canvas &canvas, int cx, int y, const std::string &text, Colour colour, int scale = 1,
+                       int spacing = 1);
+void draw_text_right(Canvas &canvas, int right, int y, const std::string &text, Colour colour, int scale = 1,
+                     int spacing = 1);
 
 // Engraved text: a dark copy one pixel lower, then the text.
-void draw_engraved(Canvas &canvas, int cx, int y, const std::string &text, Colour colour,
-                   int scale = 1, int spacing = 1);
+void draw_engraved(Canvas &canvas, int cx, int y, const std::string &text, Colour colour, int scale = 1,
+                   int spacing = 1);
 
 } // namespace corvane::skingen

@@ -22,27 +22,22 @@ using namespace corvane::skingen;
 
 namespace {
 
-bool write_bytes(const fs::path &path, const std::vector<uint8_t> &bytes)
-{
+bool write_bytes(const fs::path &path, const std::vector<uint8_t> &bytes) {
     std::FILE *f = std::fopen(path.string().c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
 
-int usage()
-{
+int usage() {
     std::fprintf(stderr, "usage: corvane-skingen OUTPUT_DIR [--preview PREFIX]\n");
     return 2;
 }
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--preview"))
-        return usage();
+int main(int argc, char **argv) {
+    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--preview")) return usage();
     const fs::path out = argv[1];
     const fs::path dir = out / "corvane";
 
@@ -56,7 +51,7 @@ int main(int argc, char **argv)
     }
 
     std::error_code error;
-    fs::remove_all(dir, error);  // no files of an older layout stay behind
+    fs::remove_all(dir, error); // no files of an older layout stay behind
     fs::create_directories(dir, error);
     if (error) {
         std::fprintf(stderr, "corvane-skingen: cannot create %s\n", dir.string().c_str());
@@ -86,8 +81,7 @@ int main(int argc, char **argv)
         if (!write_bytes(prefix + ".png", encode_png(full)) ||
             !write_bytes(prefix + "-zoom-top.png", encode_png(zoom(full, 0, 0, 200, 320, 3))) ||
             !write_bytes(prefix + "-zoom-bottom.png", encode_png(zoom(full, 0, 300, 200, 350, 3))) ||
-            !write_bytes(prefix + "-zoom-master.png",
-                         encode_png(zoom(full, full.width() - 180, 300, 180, 350, 3))) ||
+            !write_bytes(prefix + "-zoom-master.png", encode_png(zoom(full, full.width() - 180, 300, 180, 350, 3))) ||
             !write_bytes(prefix + "-collapsed.png",
                          encode_png(preview(skin, 1u << section_input | 1u << section_eq | 1u << section_aux)))) {
             std::fprintf(stderr, "corvane-skingen: cannot write the preview %s\n", prefix.c_str());

@@ -16,8 +16,7 @@ struct Bands {
     int total = 0;
 };
 
-Bands layout(unsigned hidden)
-{
+Bands layout(unsigned hidden) {
     Bands b{};
     int source = 0, client = 0;
     for (int s = 0; s < section_count; ++s) {
@@ -26,23 +25,19 @@ Bands layout(unsigned hidden)
         b.client_y[s] = client;
         b.height[s] = part_spec(s).height;
         source += b.height[s];
-        if (!b.hidden[s])
-            client += b.height[s];
+        if (!b.hidden[s]) client += b.height[s];
     }
     b.total = client;
     return b;
 }
 
-int section_of(int y)
-{
+int section_of(int y) {
     for (int s = 0; s < section_count; ++s)
-        if (y >= part_top(s) && y < part_top(s) + part_spec(s).height)
-            return s;
+        if (y >= part_top(s) && y < part_top(s) + part_spec(s).height) return s;
     return -1;
 }
 
-void copy(Canvas &dst, const Canvas &src, int sx, int sy, int w, int h, int dx, int dy, bool blend)
-{
+void copy(Canvas &dst, const Canvas &src, int sx, int sy, int w, int h, int dx, int dy, bool blend) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             Colour c = src.get(sx + x, sy + y);
@@ -56,38 +51,31 @@ void copy(Canvas &dst, const Canvas &src, int sx, int sy, int w, int h, int dx, 
 // The values a strip shows, by control name; meters by "vu"/"vuright" in dB.
 using Values = std::map<std::string, int>;
 
-int maximum_of(const std::string &id)
-{
+int maximum_of(const std::string &id) {
     static const std::map<std::string, int> maxima = {
-        {"level", 15000}, {"aux1", 32768}, {"aux2", 32768}, {"aux3", 32768}, {"aux4", 32768},
-        {"auxmode", 1},   {"pan", 128},    {"eqlo", 128},   {"eqmid", 128},  {"eqmidfreq", 16000},
-        {"eqhi", 128},    {"mode", 2},     {"rec", 3},      {"output", 4},   {"gain", 128},
-        {"dist", 128},    {"mix", 2}};
+        {"level", 15000}, {"aux1", 32768}, {"aux2", 32768}, {"aux3", 32768},      {"aux4", 32768}, {"auxmode", 1},
+        {"pan", 128},     {"eqlo", 128},   {"eqmid", 128},  {"eqmidfreq", 16000}, {"eqhi", 128},   {"mode", 2},
+        {"rec", 3},       {"output", 4},   {"gain", 128},   {"dist", 128},        {"mix", 2}};
     auto it = maxima.find(id.substr(1));
     return it == maxima.end() ? 1 : it->second;
 }
 
-int meter_rows(double db)
-{
-    if (db <= -60)
-        return 0;
+int meter_rows(double db) {
+    if (db <= -60) return 0;
     double x = db / 20.0;
     double level = (128.0 - (std::sqrt(0.1 - x) - 0.3162277660168) * 90.0) * 256.0;
     int l = level < 0 ? 0 : level > 32768 ? 32768 : int(level);
     return (l + (32768 / meter_height) / 2) * meter_height / 32768;
 }
 
-void draw_strip(Canvas &out, const SkinImages &skin, StripKind kind, const Canvas &background, int x0,
-                const Bands &b, const Values &v, const std::string &name)
-{
+void draw_strip(Canvas &out, const SkinImages &skin, StripKind kind, const Canvas &background, int x0, const Bands &b,
+                const Values &v, const std::string &name) {
     const StripSpec &strip = strip_spec(kind);
     for (int s = 0; s < section_count; ++s)
-        if (!b.hidden[s])
-            copy(out, background, 0, b.source_y[s], strip.width, b.height[s], x0, b.client_y[s], false);
+        if (!b.hidden[s]) copy(out, background, 0, b.source_y[s], strip.width, b.height[s], x0, b.client_y[s], false);
     for (const Placement &p : strip.controls) {
         int s = section_of(p.y);
-        if (s < 0 || b.hidden[s])
-            continue;
+        if (s < 0 || b.hidden[s]) continue;
         int x = x0 + p.x, y = p.y + b.client_y[s] - b.source_y[s];
         const Graphic *g = find_graphic(skin, p.gfx);
         auto it = v.find(p.id);
@@ -132,29 +120,25 @@ void draw_strip(Canvas &out, const SkinImages &skin, StripKind kind, const Canva
     if (strip.has_name) {
         int s = section_of(strip.plate.text_y1);
         int y = strip.plate.text_y1 + b.client_y[s] - b.source_y[s];
-        draw_text_centred(out, x0 + (strip.plate.text_x1 + strip.plate.text_x2) / 2, y + 2, name,
-                          style::name_text());
+        draw_text_centred(out, x0 + (strip.plate.text_x1 + strip.plate.text_x2) / 2, y + 2, name, style::name_text());
     }
 }
 
 } // namespace
 
-Canvas preview(const SkinImages &skin, unsigned hidden)
-{
+Canvas preview(const SkinImages &skin, unsigned hidden) {
     Bands b = layout(hidden);
     const int tracks = 3;
     int width = parts_width + tracks * track_width + group_width + dock_border_width + master_width;
     Canvas out(width, b.total, style::window_band());
 
     for (int s = 0; s < section_count; ++s)
-        if (!b.hidden[s])
-            copy(out, skin.parts, 0, b.source_y[s], parts_width, b.height[s], 0, b.client_y[s], false);
+        if (!b.hidden[s]) copy(out, skin.parts, 0, b.source_y[s], parts_width, b.height[s], 0, b.client_y[s], false);
     // Hide buttons, stacked at the next shown section when hidden.
     std::vector<int> pending;
     for (int s = 0; s < section_count; ++s) {
         bool hideable = part_spec(s).hide_gfx != nullptr;
-        if (hideable)
-            pending.push_back(s);
+        if (hideable) pending.push_back(s);
         if (!b.hidden[s]) {
             int y = b.client_y[s] + hide_button_y;
             for (int p : pending) {
@@ -168,22 +152,55 @@ Canvas preview(const SkinImages &skin, unsigned hidden)
     }
 
     const Values demo[tracks] = {
-        {{"tgain", 70},   {"tdist", 0},       {"teqhi", 78},    {"teqmid", 52},  {"teqlo", 80},
-         {"teqmidfreq", 180}, {"taux1", 24576}, {"taux2", 9000}, {"tpan", 64}, {"tlevel", 10000},
-         {"trec", 1},     {"tmode", 0},       {"toutput", 0},   {"vu", -4}},
-        {{"tgain", 64},   {"tdist", 40},      {"teqhi", 64},    {"teqmid", 30},  {"teqlo", 96},
-         {"teqmidfreq", 700}, {"taux3", 16000}, {"tauxmode", 1}, {"tpan", 36}, {"tlevel", 7600},
-         {"trec", 2},     {"tmode", 2},       {"toutput", 1},   {"vu", -14}},
-        {{"tgain", 58},   {"tdist", 0},       {"teqhi", 90},    {"teqmid", 70},  {"teqlo", 50},
-         {"teqmidfreq", 3200}, {"taux1", 30000}, {"taux4", 20000}, {"tpan", 100}, {"tlevel", 12800},
-         {"trec", 3},     {"tmode", 1},       {"toutput", 1},   {"vu", -30}},
+        {{"tgain", 70},
+         {"tdist", 0},
+         {"teqhi", 78},
+         {"teqmid", 52},
+         {"teqlo", 80},
+         {"teqmidfreq", 180},
+         {"taux1", 24576},
+         {"taux2", 9000},
+         {"tpan", 64},
+         {"tlevel", 10000},
+         {"trec", 1},
+         {"tmode", 0},
+         {"toutput", 0},
+         {"vu", -4}},
+        {{"tgain", 64},
+         {"tdist", 40},
+         {"teqhi", 64},
+         {"teqmid", 30},
+         {"teqlo", 96},
+         {"teqmidfreq", 700},
+         {"taux3", 16000},
+         {"tauxmode", 1},
+         {"tpan", 36},
+         {"tlevel", 7600},
+         {"trec", 2},
+         {"tmode", 2},
+         {"toutput", 1},
+         {"vu", -14}},
+        {{"tgain", 58},
+         {"tdist", 0},
+         {"teqhi", 90},
+         {"teqmid", 70},
+         {"teqlo", 50},
+         {"teqmidfreq", 3200},
+         {"taux1", 30000},
+         {"taux4", 20000},
+         {"tpan", 100},
+         {"tlevel", 12800},
+         {"trec", 3},
+         {"tmode", 1},
+         {"toutput", 1},
+         {"vu", -30}},
     };
     const char *names[tracks] = {"KICK", "BASS", "VOX"};
     int x = parts_width;
     for (int t = 0; t < tracks; ++t, x += track_width)
         draw_strip(out, skin, StripKind::track, skin.track, x, b, demo[t], names[t]);
-    Values group = {{"geqhi", 70},  {"geqmid", 64},   {"geqlo", 60}, {"geqmidfreq", 2400},
-                    {"gaux2", 12000}, {"gpan", 64},   {"glevel", 9000}, {"gmix", 1}, {"vu", -12}};
+    Values group = {{"geqhi", 70}, {"geqmid", 64},   {"geqlo", 60}, {"geqmidfreq", 2400}, {"gaux2", 12000},
+                    {"gpan", 64},  {"glevel", 9000}, {"gmix", 1},   {"vu", -12}};
     draw_strip(out, skin, StripKind::group, skin.group, x, b, group, "DRUMS");
     x += group_width;
     const Graphic *dock = find_graphic(skin, "dockborder");
@@ -196,12 +213,10 @@ Canvas preview(const SkinImages &skin, unsigned hidden)
     return out;
 }
 
-Canvas zoom(const Canvas &picture, int x, int y, int w, int h, int factor)
-{
+Canvas zoom(const Canvas &picture, int x, int y, int w, int h, int factor) {
     Canvas out(w * factor, h * factor);
     for (int oy = 0; oy < out.height(); ++oy)
-        for (int ox = 0; ox < out.width(); ++ox)
-            out.set(ox, oy, picture.get(x + ox / factor, y + oy / factor));
+        for (int ox = 0; ox < out.width(); ++ox) out.set(ox, oy, picture.get(x + ox / factor, y + oy / factor));
     return out;
 }
 

@@ -16,11 +16,11 @@ struct Graphic {
     std::string name;
     Kind kind;
     std::vector<Canvas> frames;
-    bool tga;  // written as TGA, else PNG
+    bool tga; // written as TGA, else PNG
 };
 
 struct SkinImages {
-    std::vector<Graphic> graphics;  // in the order they are declared
+    std::vector<Graphic> graphics; // in the order they are declared
     Canvas track, group, master, parts;
 };
 

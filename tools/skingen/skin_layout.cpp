@@ -23,8 +23,7 @@ constexpr int main_fader_y = 62;
 constexpr int main_meter_y = main_fader_y + 7;
 constexpr int main_plate_y = 320;
 
-StripSpec make_track()
-{
+StripSpec make_track() {
     StripSpec s{StripKind::track, "track", "track.png", track_width, {}, true, {}};
     auto &c = s.controls;
     // Knobs and the fader first: they are bindable wherever they stand. The
@@ -60,8 +59,7 @@ StripSpec make_track()
     return s;
 }
 
-StripSpec make_group()
-{
+StripSpec make_group() {
     StripSpec s{StripKind::group, "globaltrack", "group.png", group_width, {}, true, {}};
     auto &c = s.controls;
     // As for tracks, but the bindable button is entry 11: group mute.
@@ -88,8 +86,7 @@ StripSpec make_group()
     return s;
 }
 
-StripSpec make_master()
-{
+StripSpec make_master() {
     StripSpec s{StripKind::master, "mastertrack", "master.png", master_width, {}, false, {}};
     auto &c = s.controls;
     c.push_back({"mlevel", "fader_master", 18, at(section_main, main_fader_y), -1, ""});
@@ -103,8 +100,7 @@ StripSpec make_master()
 
 } // namespace
 
-const PartSpec &part_spec(int section)
-{
+const PartSpec &part_spec(int section) {
     static const PartSpec parts[section_count] = {
         {"INPUT", "hide_input", "IN", 80, style::input()},
         {"EQ", "hide_eq", "EQ", 95, style::eq()},
@@ -115,18 +111,15 @@ const PartSpec &part_spec(int section)
     return parts[section];
 }
 
-int part_top(int section)
-{
+int part_top(int section) {
     int y = 0;
-    for (int i = 0; i < section; ++i)
-        y += part_spec(i).height;
+    for (int i = 0; i < section; ++i) y += part_spec(i).height;
     return y;
 }
 
 int strip_height() { return part_top(section_count); }
 
-const char *kind_name(Kind kind)
-{
+const char *kind_name(Kind kind) {
     switch (kind) {
     case Kind::knob: return "knob";
     case Kind::slider: return "slider";
@@ -139,8 +132,7 @@ const char *kind_name(Kind kind)
     return "";
 }
 
-const StripSpec &strip_spec(StripKind kind)
-{
+const StripSpec &strip_spec(StripKind kind) {
     static const StripSpec track = make_track();
     static const StripSpec group = make_group();
     static const StripSpec master = make_master();
@@ -152,11 +144,9 @@ const StripSpec &strip_spec(StripKind kind)
     return master;
 }
 
-const Placement *find_placement(const StripSpec &strip, const std::string &id, int value)
-{
+const Placement *find_placement(const StripSpec &strip, const std::string &id, int value) {
     for (const Placement &p : strip.controls)
-        if (p.id == id && (value == -2 || p.value == value))
-            return &p;
+        if (p.id == id && (value == -2 || p.value == value)) return &p;
     return nullptr;
 }
 

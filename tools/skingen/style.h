@@ -11,9 +11,9 @@ inline Colour panel_track() { return rgb(0x2a2d32); }
 inline Colour panel_group() { return rgb(0x272d36); }
 inline Colour panel_master() { return rgb(0x2d2a2a); }
 inline Colour panel_parts() { return rgb(0x1f2125); }
-inline Colour well() { return rgb(0x101114); }      // recesses: fader slot, meter, name plate
-inline Colour edge_dark() { return rgb(0x131416); }  // separators
-inline Colour edge_light() { return rgb(0x3c4047); } // bevel highlights
+inline Colour well() { return rgb(0x101114); }        // recesses: fader slot, meter, name plate
+inline Colour edge_dark() { return rgb(0x131416); }   // separators
+inline Colour edge_light() { return rgb(0x3c4047); }  // bevel highlights
 inline Colour window_band() { return rgb(0x16181b); } // behind the scrollbar
 
 // Engravings.

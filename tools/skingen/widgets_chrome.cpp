@@ -8,24 +8,19 @@
 namespace corvane::skingen {
 namespace {
 
-constexpr int bar = 16;  // scrollbar row height and arrow size
+constexpr int bar = 16; // scrollbar row height and arrow size
 
 // The scrollbar track, uniform along x so that it tiles.
-void track_rows(Canvas &c)
-{
+void track_rows(Canvas &c) {
     for (int y = 0; y < c.height(); ++y) {
         Colour row = y < 3 || y > 12 ? style::window_band() : rgb(0x0d0e10);
-        if (y == 3)
-            row = rgb(0x08090a);
-        if (y == 12)
-            row = rgb(0x24272b);
-        for (int x = 0; x < c.width(); ++x)
-            c.set(x, y, row);
+        if (y == 3) row = rgb(0x08090a);
+        if (y == 12) row = rgb(0x24272b);
+        for (int x = 0; x < c.width(); ++x) c.set(x, y, row);
     }
 }
 
-Canvas arrow(bool left)
-{
+Canvas arrow(bool left) {
     Canvas c(bar, bar, style::window_band());
     Box b{1.0f, 1.0f, 15.0f, 15.0f};
     fill_round_box(c, b, 3.0f, VerticalGradient{b.y0, b.y1, rgb(0x42474e), rgb(0x2c3035)});
@@ -40,8 +35,7 @@ Canvas arrow(bool left)
 
 } // namespace
 
-Canvas scrollbar_frame(int index)
-{
+Canvas scrollbar_frame(int index) {
     switch (index) {
     case 0: return arrow(true);
     case 1: return arrow(false);
@@ -66,13 +60,11 @@ Canvas scrollbar_frame(int index)
     return c;
 }
 
-Canvas dock_border()
-{
+Canvas dock_border() {
     Canvas c(dock_border_width, strip_height());
     const uint32_t columns[dock_border_width] = {0x08090a, 0x30343a, 0x464b53, 0x2a2d32, 0x0b0c0d};
     for (int y = 0; y < c.height(); ++y)
-        for (int x = 0; x < dock_border_width; ++x)
-            c.set(x, y, rgb(columns[x]));
+        for (int x = 0; x < dock_border_width; ++x) c.set(x, y, rgb(columns[x]));
     // Notches where the sections meet, in line with the strips' separators.
     for (int s = 1; s < section_count; ++s) {
         int y = part_top(s);
@@ -84,18 +76,15 @@ Canvas dock_border()
     return c;
 }
 
-Canvas left_border()
-{
+Canvas left_border() {
     Canvas c(left_border_width, strip_height());
     const uint32_t columns[left_border_width] = {0x060708, 0x0f1012, 0x181a1d};
     for (int y = 0; y < c.height(); ++y)
-        for (int x = 0; x < left_border_width; ++x)
-            c.set(x, y, rgb(columns[x]));
+        for (int x = 0; x < left_border_width; ++x) c.set(x, y, rgb(columns[x]));
     return c;
 }
 
-Canvas hide_button_frame(const PartSpec &part, bool hidden)
-{
+Canvas hide_button_frame(const PartSpec &part, bool hidden) {
     Canvas c(hide_button_width, hide_button_height);
     Box outer{0.0f, 0.0f, float(hide_button_width), float(hide_button_height)};
     Box body{1.0f, 1.0f, float(hide_button_width) - 1.0f, float(hide_button_height) - 1.0f};
@@ -112,9 +101,9 @@ Canvas hide_button_frame(const PartSpec &part, bool hidden)
     draw_text_centred(c, hide_button_width / 2 + 1, 3, part.hide_label, ink);
     float cx = hide_button_width * 0.5f;
     if (hidden)
-        triangle(c, cx - 1.5f, 11.5f, cx + 2.0f, 13.5f, cx - 1.5f, 15.5f, ink);  // collapsed: points right
+        triangle(c, cx - 1.5f, 11.5f, cx + 2.0f, 13.5f, cx - 1.5f, 15.5f, ink); // collapsed: points right
     else
-        triangle(c, cx - 2.5f, 12.0f, cx + 2.5f, 12.0f, cx, 15.0f, ink);  // open: points down
+        triangle(c, cx - 2.5f, 12.0f, cx + 2.5f, 12.0f, cx, 15.0f, ink); // open: points down
     return c;
 }
 

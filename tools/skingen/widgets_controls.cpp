@@ -9,27 +9,25 @@
 namespace corvane::skingen {
 namespace {
 
-constexpr float knob_sweep = 135.0f;  // degrees either side of 12 o'clock
+constexpr float knob_sweep = 135.0f; // degrees either side of 12 o'clock
 
 // A shadow: the circle's edge spread over `softness` pixels.
-void soft_circle(Canvas &c, float cx, float cy, float r, float softness, Colour colour)
-{
+void soft_circle(Canvas &c, float cx, float cy, float r, float softness, Colour colour) {
     float e = r + softness;
-    c.fill({cx - e, cy - e, cx + e, cy + e},
-           [=](float x, float y) { return sd_circle(x, y, cx, cy, r) / softness; }, Solid{colour});
+    c.fill(
+        {cx - e, cy - e, cx + e, cy + e}, [=](float x, float y) { return sd_circle(x, y, cx, cy, r) / softness; },
+        Solid{colour});
 }
 
-void soft_box(Canvas &c, Box b, float radius, float softness, Colour colour)
-{
+void soft_box(Canvas &c, Box b, float radius, float softness, Colour colour) {
     Box grown{b.x0 - softness, b.y0 - softness, b.x1 + softness, b.y1 + softness};
-    c.fill(grown, [=](float x, float y) { return sd_round_box(x, y, b, radius) / softness; },
-           Solid{colour});
+    c.fill(
+        grown, [=](float x, float y) { return sd_round_box(x, y, b, radius) / softness; }, Solid{colour});
 }
 
 } // namespace
 
-Canvas knob_frame(Colour accent, bool bipolar, int index)
-{
+Canvas knob_frame(Colour accent, bool bipolar, int index) {
     Canvas c(knob_size, knob_size);
     const float cx = knob_size * 0.5f, cy = knob_size * 0.5f;
     const float t = float(index) / float(knob_frames - 1);
@@ -41,8 +39,7 @@ Canvas knob_frame(Colour accent, bool bipolar, int index)
     arc(c, cx, cy, ring_r, ring_w - 0.6f, -knob_sweep, knob_sweep, rgb(0x1e2125));
     float rest = bipolar ? 0.0f : -knob_sweep;
     float a0 = std::min(rest, angle), a1 = std::max(rest, angle);
-    if (a1 - a0 > 0.5f)
-        arc(c, cx, cy, ring_r, ring_w - 0.4f, a0, a1, accent);
+    if (a1 - a0 > 0.5f) arc(c, cx, cy, ring_r, ring_w - 0.4f, a0, a1, accent);
     if (bipolar) {
         float mx, my;
         polar(cx, cy, ring_r, 0.0f, mx, my);
@@ -65,16 +62,14 @@ Canvas knob_frame(Colour accent, bool bipolar, int index)
     return c;
 }
 
-Canvas button_frame(int width, int height, const std::string &label, Colour lamp, bool on)
-{
+Canvas button_frame(int width, int height, const std::string &label, Colour lamp, bool on) {
     Canvas c(width, height);
     Box outer{0.0f, 0.0f, float(width), float(height)};
     Box body{1.0f, 1.0f, float(width) - 1.0f, float(height) - 1.0f};
     fill_round_box(c, outer, 3.5f, rgb(0x0a0b0c, 0.85f));
     Colour text;
     if (on) {
-        fill_round_box(c, body, 2.5f,
-                       VerticalGradient{body.y0, body.y1, shade(lamp, 1.12f), shade(lamp, 0.78f)});
+        fill_round_box(c, body, 2.5f, VerticalGradient{body.y0, body.y1, shade(lamp, 1.12f), shade(lamp, 0.78f)});
         stroke_round_box(c, body, 2.5f, 1.0f, rgb(0xffffff, 0.22f));
         text = rgb(0x15161a);
     } else {
@@ -89,8 +84,7 @@ Canvas button_frame(int width, int height, const std::string &label, Colour lamp
     return c;
 }
 
-Canvas take_button_frame(TakeIcon icon, Colour lamp, bool on)
-{
+Canvas take_button_frame(TakeIcon icon, Colour lamp, bool on) {
     Canvas c = button_frame(25, 15, "", lamp, on);
     Colour ink = on ? rgb(0x15161a) : mix(style::label(), lamp, 0.35f);
     float cy = on ? 7.5f : 8.0f;
@@ -106,8 +100,7 @@ Canvas take_button_frame(TakeIcon icon, Colour lamp, bool on)
     return c;
 }
 
-Canvas dock_button_frame(bool on)
-{
+Canvas dock_button_frame(bool on) {
     Canvas c = button_frame(14, 14, "", style::dock(), on);
     Colour ink = on ? rgb(0x15161a) : style::label();
     line(c, 3.5f, 7.0f, 8.0f, 7.0f, 1.4f, ink);
@@ -116,8 +109,7 @@ Canvas dock_button_frame(bool on)
     return c;
 }
 
-Canvas fader_handle()
-{
+Canvas fader_handle() {
     Canvas c(fader_width, fader_handle_height);
     const float w = float(fader_width), h = float(fader_handle_height);
     Box cap{3.0f, 2.0f, w - 3.0f, h - 2.0f};
@@ -139,8 +131,7 @@ Canvas fader_handle()
     return c;
 }
 
-Canvas fader_track(const Canvas &background, int x, int y)
-{
+Canvas fader_track(const Canvas &background, int x, int y) {
     Canvas c = background.crop(x, y, fader_width, fader_height);
     const float cx = fader_width * 0.5f;
     const float top = fader_handle_height * 0.5f - 3.0f;
@@ -151,8 +142,7 @@ Canvas fader_track(const Canvas &background, int x, int y)
     return c;
 }
 
-Canvas meter_frame(int width, bool lit)
-{
+Canvas meter_frame(int width, bool lit) {
     Canvas c(width, meter_height, style::well());
     const int h = meter_height;
     const int red_from = meter_lit_rows(meter_level_for_db(-3.0), h);

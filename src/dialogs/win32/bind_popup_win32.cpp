@@ -107,8 +107,7 @@ void deliver_learned_controller(void *popup, int controller) {
         SendDlgItemMessageA(window, BIND_LIST, CB_SETCURSEL, WPARAM(controller + 1), 0);
         SendMessageA(window, WM_COMMAND, MAKEWPARAM(BIND_LIST, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(GetDlgItem(window, BIND_LIST)));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 } // namespace corvane::win32_dialogs

@@ -68,7 +68,7 @@ INT_PTR DialogShell::dispatch(HWND dialog, UINT message, WPARAM wparam, LPARAM l
 }
 
 __attribute__((force_align_arg_pointer)) INT_PTR CALLBACK shell_procedure(HWND dialog, UINT message, WPARAM wparam,
-                                                                         LPARAM lparam) {
+                                                                          LPARAM lparam) {
     try {
         if (message == WM_INITDIALOG) {
             DialogShell *shell = reinterpret_cast<DialogShell *>(lparam);

@@ -70,8 +70,10 @@ private:
             return;
         }
         if (is_number_edit(id)) {
-            if (code == EN_CHANGE) model_.edit_changed(id);
-            else if (code == EN_KILLFOCUS) model_.edit_finished(id);
+            if (code == EN_CHANGE)
+                model_.edit_changed(id);
+            else if (code == EN_KILLFOCUS)
+                model_.edit_finished(id);
             return;
         }
         if (id == IDOK) {

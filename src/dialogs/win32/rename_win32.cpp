@@ -22,7 +22,7 @@ void open(HWND dialog, RenameRun &run) {
 }
 
 __attribute__((force_align_arg_pointer)) INT_PTR CALLBACK rename_procedure(HWND dialog, UINT message, WPARAM wparam,
-                                                                          LPARAM lparam) {
+                                                                           LPARAM lparam) {
     try {
         if (message == WM_INITDIALOG) {
             open(dialog, *reinterpret_cast<RenameRun *>(lparam));
@@ -50,8 +50,8 @@ __attribute__((force_align_arg_pointer)) INT_PTR CALLBACK rename_procedure(HWND 
 
 bool run_rename_dialog(HINSTANCE module, HWND owner, char (&name)[strip_name_bytes]) {
     RenameRun run{RenameDialog(name)};
-    const INT_PTR result =
-        DialogBoxParamA(module, MAKEINTRESOURCEA(DIALOG_RENAME), owner, rename_procedure, reinterpret_cast<LPARAM>(&run));
+    const INT_PTR result = DialogBoxParamA(module, MAKEINTRESOURCEA(DIALOG_RENAME), owner, rename_procedure,
+                                           reinterpret_cast<LPARAM>(&run));
     return result == 0 && run.ended_with_ok;
 }
 

@@ -36,9 +36,9 @@ void drag_move(HWND control, DragState &state, LPARAM lparam) {
     const int32_t position = int32_t(SendMessageA(control, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)));
     INT minimum = 0, maximum = 0;
     SendMessageA(control, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&minimum), reinterpret_cast<LPARAM>(&maximum));
-    const UpDownDragStep step = updown_mouse_move(state.drag, cursor.x, cursor.y, shift, position,
-                                                  minimum < maximum ? minimum : maximum,
-                                                  minimum < maximum ? maximum : minimum);
+    const UpDownDragStep step =
+        updown_mouse_move(state.drag, cursor.x, cursor.y, shift, position, minimum < maximum ? minimum : maximum,
+                          minimum < maximum ? maximum : minimum);
     if (step.end_click) {
         state.ending_click = true;
         pass_on(control, WM_LBUTTONUP, 0, lparam);
@@ -55,7 +55,7 @@ void drag_move(HWND control, DragState &state, LPARAM lparam) {
 }
 
 __attribute__((force_align_arg_pointer)) LRESULT CALLBACK updown_procedure(HWND control, UINT message, WPARAM wparam,
-                                                                          LPARAM lparam) {
+                                                                           LPARAM lparam) {
     try {
         DragState *state = static_cast<DragState *>(GetPropA(control, drag_property));
         switch (message) {

@@ -86,14 +86,12 @@ int Win32DialogView::choose_command() {
     // The menu ends when the dialog goes away under it (see menu_open).
     menu_open_ = true;
     const BOOL chosen =
-        TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTBUTTON, at.x,
-                       at.y, 0, dialog_, nullptr);
+        TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTBUTTON, at.x, at.y,
+                       0, dialog_, nullptr);
     menu_open_ = false;
     return int(chosen);
 }
 
-bool Win32DialogView::run_rename(char (&name)[strip_name_bytes]) {
-    return run_rename_dialog(module_, dialog_, name);
-}
+bool Win32DialogView::run_rename(char (&name)[strip_name_bytes]) { return run_rename_dialog(module_, dialog_, name); }
 
 } // namespace corvane::win32_dialogs

@@ -1,8 +1,8 @@
 // The mixer window's dialogs under Windows: each request of the window
 // becomes one call on the dialog's window (a move, a show, one of its
 // private messages).
-#include "dialogs/platform_dialogs.h"
 #include "dialogs/dialog_view.h"
+#include "dialogs/platform_dialogs.h"
 #include "dialogs/win32/dialog_shell.h"
 #include "dialogs/win32/dialog_windows.h"
 #include "resources/resource_ids.h"
@@ -44,8 +44,7 @@ public:
         SendMessageA(d, WM_COMMAND, MAKEWPARAM(EXTRA_STRIP_LIST, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
     }
     void point_bind_popup(void *popup, const BindRequest &request) override {
-        SendMessageA(static_cast<HWND>(popup), dialog_message::bind_target, 0,
-                     reinterpret_cast<LPARAM>(&request));
+        SendMessageA(static_cast<HWND>(popup), dialog_message::bind_target, 0, reinterpret_cast<LPARAM>(&request));
     }
     void refresh_strip_list(void *dialog) override { notify(dialog, dialog_message::strip_list); }
     void refresh_record_info(void *dialog) override { notify(dialog, dialog_message::record_info); }

@@ -32,8 +32,8 @@ namespace {
 constexpr double pi = 3.141592653589793;
 constexpr double two_pi = 6.283185307179586;
 constexpr double half_ln2 = 0.34657359028; // ln 2 / 2, octaves of bandwidth
-constexpr double mid_freq_ceiling = 0.49;   // times the sample rate
-constexpr double mid_freq_floor = 0.001;    // Hz
+constexpr double mid_freq_ceiling = 0.49;  // times the sample rate
+constexpr double mid_freq_floor = 0.001;   // Hz
 constexpr double mid_gain_floor = 1e-12;
 
 void store(Biquad &section, double minus_a1, double minus_a2, double b0, double b1, double b2) {
@@ -108,8 +108,7 @@ void design_mid_peak(ChannelStrip &strip) {
     const double alpha = sin_w0 * std::sinh(bw * w0 * half_ln2 / sin_w0);
     const float c = static_cast<float>(-2.0 * std::cos(w0));
     const double inv = 1.0 / (1.0 + alpha / a);
-    store(strip.mid_peak, -c * inv, (alpha / a - 1.0) * inv, (1.0 + alpha * a) * inv, c * inv,
-          (1.0 - alpha * a) * inv);
+    store(strip.mid_peak, -c * inv, (alpha / a - 1.0) * inv, (1.0 + alpha * a) * inv, c * inv, (1.0 - alpha * a) * inv);
 }
 
 } // namespace corvane

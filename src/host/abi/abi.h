@@ -141,19 +141,19 @@ public:
     virtual void host_slot_33() = 0;
     virtual MachineHandle this_machine() = 0; // 34
     virtual void set_parameter(MachineHandle machine, int group, int track, int parameter,
-                               int value) = 0;              // 35
+                               int value) = 0; // 35
     virtual void host_slot_36() = 0;
     virtual void host_slot_37() = 0;
-    virtual int transport_flags() = 0;                                  // 38
+    virtual int transport_flags() = 0;                                         // 38
     virtual void set_output_channels(MachineHandle machine, int channels) = 0; // 39
     virtual void set_event_handler(MachineHandle machine, int event, EventHandler handler,
                                    void *data) = 0; // 40
     virtual void host_slot_41() = 0;
     virtual void host_slot_42() = 0;
     virtual void host_slot_43() = 0;
-    virtual MachineHandle find_machine(const char *name) = 0;                 // 44
+    virtual MachineHandle find_machine(const char *name) = 0;                  // 44
     virtual const MachineDescription *machine_info(MachineHandle machine) = 0; // 45
-    virtual const char *machine_name(MachineHandle machine) = 0;             // 46
+    virtual const char *machine_name(MachineHandle machine) = 0;               // 46
     virtual void host_slot_47() = 0;
     virtual int host_version() = 0;  // 48
     virtual int song_position() = 0; // 49
@@ -166,28 +166,28 @@ protected:
 // pointers at offsets 4 to 20 in the 32-bit build.
 class MachineInterface {
 public:
-    virtual void *destroy(unsigned flags) { return this; }                            // 0
-    virtual void init(DataInput *input) {}                                            // 1
-    virtual void tick() {}                                                            // 2
-    virtual bool work(float *samples, int frames, int mode) { return false; }         // 3
+    virtual void *destroy(unsigned flags) { return this; }                                        // 0
+    virtual void init(DataInput *input) {}                                                        // 1
+    virtual void tick() {}                                                                        // 2
+    virtual bool work(float *samples, int frames, int mode) { return false; }                     // 3
     virtual bool work_stereo(float *input, float *output, int frames, int mode) { return false; } // 4
-    virtual void stop() {}                                                            // 5
-    virtual void save(DataOutput *output) {}                                          // 6
-    virtual void attributes_changed() {}                                              // 7
-    virtual void command(int index) {}                                                // 8
-    virtual void set_track_count(int count) {}                                        // 9
-    virtual void mute_track(int track) {}                                             // 10
-    virtual bool is_track_muted(int track) { return false; }                          // 11
-    virtual void midi_note(int channel, int note, int velocity) {}                    // 12
-    virtual void event(uint32_t data) {}                                              // 13
-    virtual const char *describe_value(int parameter, int value) { return nullptr; }  // 14
-    virtual const void *envelope_infos() { return nullptr; }                          // 15
-    virtual bool play_wave(int wave, int note, float volume) { return false; }        // 16
-    virtual void stop_wave() {}                                                       // 17
-    virtual int wave_envelope_position(int envelope) { return -1; }                   // 18
+    virtual void stop() {}                                                                        // 5
+    virtual void save(DataOutput *output) {}                                                      // 6
+    virtual void attributes_changed() {}                                                          // 7
+    virtual void command(int index) {}                                                            // 8
+    virtual void set_track_count(int count) {}                                                    // 9
+    virtual void mute_track(int track) {}                                                         // 10
+    virtual bool is_track_muted(int track) { return false; }                                      // 11
+    virtual void midi_note(int channel, int note, int velocity) {}                                // 12
+    virtual void event(uint32_t data) {}                                                          // 13
+    virtual const char *describe_value(int parameter, int value) { return nullptr; }              // 14
+    virtual const void *envelope_infos() { return nullptr; }                                      // 15
+    virtual bool play_wave(int wave, int note, float volume) { return false; }                    // 16
+    virtual void stop_wave() {}                                                                   // 17
+    virtual int wave_envelope_position(int envelope) { return -1; }                               // 18
 
-    uint8_t *global_values = nullptr;  // the host writes global values here
-    uint8_t *track_values = nullptr;   // and track values here
+    uint8_t *global_values = nullptr;    // the host writes global values here
+    uint8_t *track_values = nullptr;     // and track values here
     int32_t *attribute_values = nullptr; // no attributes: stays null
     TimingRecord *timing = nullptr;      // set by the host
     HostCallbacks *callbacks = nullptr;  // set by the host

@@ -8,8 +8,7 @@ namespace corvane {
 template <class Body> void guarded(Body &&body) noexcept {
     try {
         body();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 template <class Result, class Body> Result guarded(Result fallback, Body &&body) noexcept {

@@ -60,9 +60,9 @@ int run_inputs_dialog(MultiInputState &state, void *owner) {
         const std::vector<uint8_t> &bytes = inputs_dialog_template();
         HINSTANCE instance = static_cast<HINSTANCE>(state.module);
         if (!instance) instance = GetModuleHandleA(nullptr);
-        INT_PTR result = DialogBoxIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()),
-                                                 static_cast<HWND>(owner), inputs_dialog_procedure,
-                                                 reinterpret_cast<LPARAM>(&dialog));
+        INT_PTR result =
+            DialogBoxIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), static_cast<HWND>(owner),
+                                    inputs_dialog_procedure, reinterpret_cast<LPARAM>(&dialog));
         return result == 1 ? 1 : -1;
     } catch (...) {
         return -1;

@@ -25,8 +25,7 @@ LRESULT CALLBACK deferral_procedure(HWND window, UINT message, WPARAM wparam, LP
         if (holder != 0 && holder == static_cast<LONG_PTR>(lparam)) {
             try {
                 answer_track_question(reinterpret_cast<MultiInputState *>(lparam));
-            } catch (...) {
-            }
+            } catch (...) {}
         }
         DestroyWindow(window);
     }

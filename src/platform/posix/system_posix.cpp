@@ -3,16 +3,16 @@
 #include "platform/posix/stand_ins.h"
 #include "platform/task_queue.h"
 
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <time.h>
-#include <strings.h>
 #include <unistd.h>
 
 namespace corvane::platform {
@@ -87,9 +87,7 @@ bool program_folder(char *out, size_t bytes) {
     return true;
 }
 
-void *library_symbol(void *library, const char *name) {
-    return library ? ::dlsym(library, name) : nullptr;
-}
+void *library_symbol(void *library, const char *name) { return library ? ::dlsym(library, name) : nullptr; }
 
 void library_free(void *library) {
     if (library) ::dlclose(library);
@@ -110,7 +108,9 @@ void create_guid(uint8_t out[16]) {
         uint64_t x = static_cast<uint64_t>(ts.tv_nsec) ^ (static_cast<uint64_t>(ts.tv_sec) << 20) ^
                      reinterpret_cast<uintptr_t>(out);
         for (int i = 0; i < 16; ++i) {
-            x ^= x << 13; x ^= x >> 7; x ^= x << 17;
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
             out[i] = static_cast<uint8_t>(x);
         }
     }
@@ -175,8 +175,7 @@ void sleep_ms(unsigned milliseconds) {
     struct timespec ts;
     ts.tv_sec = milliseconds / 1000;
     ts.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
-    while (nanosleep(&ts, &ts) != 0) {
-    }
+    while (nanosleep(&ts, &ts) != 0) {}
 }
 
 namespace {

@@ -40,14 +40,13 @@ struct FontState {
     std::map<std::pair<long, unsigned char>, Glyph> glyphs; // (26.6 em size, character)
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    double ascent_units = 0;  // Windows ascent and descent in font units
+    double ascent_units = 0; // Windows ascent and descent in font units
     double descent_units = 0;
     bool tried = false;
 
     // Called with the mutex held.
     bool ready() {
-        if (tried)
-            return face != nullptr;
+        if (tried) return face != nullptr;
         tried = true;
         if (FT_Init_FreeType(&library) != 0) {
             library = nullptr;
@@ -58,8 +57,7 @@ struct FontState {
                 break;
             else
                 face = nullptr;
-        if (!face)
-            return false;
+        if (!face) return false;
         const TT_OS2 *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
         if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
             ascent_units = os2->usWinAscent;
@@ -72,10 +70,8 @@ struct FontState {
     }
 
     ~FontState() {
-        if (face)
-            FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
     }
 };
 
@@ -85,22 +81,20 @@ FontState &state() {
 }
 
 struct Scale {
-    double em = 0;     // pixels per em
-    long em_26_6 = 0;  // the same in 26.6 fixed point, the size FreeType is set to
+    double em = 0;      // pixels per em
+    long em_26_6 = 0;   // the same in 26.6 fixed point, the size FreeType is set to
     int32_t ascent = 0; // baseline below the cell top
     int32_t cell = 0;   // cell height
 };
 
 // Sets the face's size for `font`; false when no size results.
 bool set_size(FontState &s, const TextFont &font, Scale &scale) {
-    if (font.height == 0)
-        return false;
+    if (font.height == 0) return false;
     const double units = s.face->units_per_EM;
     const double cell_units = s.ascent_units + s.descent_units;
     double h = std::fabs(double(font.height));
     scale.em = font.character_height ? h : h * units / cell_units;
-    if (!(scale.em >= 1.0 && scale.em <= 2048.0))
-        return false;
+    if (!(scale.em >= 1.0 && scale.em <= 2048.0)) return false;
     scale.ascent = int32_t(std::lround(s.ascent_units * scale.em / units));
     scale.cell = int32_t(std::lround(cell_units * scale.em / units));
     scale.em_26_6 = std::lround(scale.em * 64.0);
@@ -111,18 +105,14 @@ bool set_size(FontState &s, const TextFont &font, Scale &scale) {
 const Glyph &glyph_of(FontState &s, const Scale &scale, unsigned char c) {
     const auto key = std::make_pair(scale.em_26_6, c);
     auto found = s.glyphs.find(key);
-    if (found != s.glyphs.end())
-        return found->second;
-    if (s.glyphs.size() >= most_cached_glyphs)
-        s.glyphs.clear();
+    if (found != s.glyphs.end()) return found->second;
+    if (s.glyphs.size() >= most_cached_glyphs) s.glyphs.clear();
     Glyph &g = s.glyphs[key];
-    if (FT_Load_Char(s.face, c, FT_LOAD_RENDER) != 0)
-        return g;
+    if (FT_Load_Char(s.face, c, FT_LOAD_RENDER) != 0) return g;
     const FT_GlyphSlot slot = s.face->glyph;
     const FT_Bitmap &bitmap = slot->bitmap;
     g.advance = int32_t((slot->advance.x + 32) >> 6);
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
-        return g;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return g;
     g.width = int32_t(bitmap.width);
     g.rows = int32_t(bitmap.rows);
     g.left = slot->bitmap_left;
@@ -130,8 +120,7 @@ const Glyph &glyph_of(FontState &s, const Scale &scale, unsigned char c) {
     g.coverage.resize(size_t(g.width) * size_t(g.rows));
     for (int32_t row = 0; row < g.rows; ++row)
         for (int32_t col = 0; col < g.width; ++col)
-            g.coverage[size_t(row) * size_t(g.width) + size_t(col)] =
-                bitmap.buffer[int64_t(row) * bitmap.pitch + col];
+            g.coverage[size_t(row) * size_t(g.width) + size_t(col)] = bitmap.buffer[int64_t(row) * bitmap.pitch + col];
     return g;
 }
 
@@ -141,30 +130,25 @@ TextSize text_measure(const TextFont &font, const char *text) {
     FontState &s = state();
     std::lock_guard<std::mutex> hold(s.mutex);
     Scale scale;
-    if (!text || !s.ready() || !set_size(s, font, scale))
-        return TextSize{};
+    if (!text || !s.ready() || !set_size(s, font, scale)) return TextSize{};
     TextSize size{0, scale.cell};
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
         size.width += glyph_of(s, scale, *p).advance;
     return size;
 }
 
-void text_draw(const TextTarget &target, const TextFont &font, int32_t x, int32_t y, uint32_t rgb,
-               const char *text) {
-    if (!target.pixels || target.width <= 0 || target.height <= 0 || !text)
-        return;
+void text_draw(const TextTarget &target, const TextFont &font, int32_t x, int32_t y, uint32_t rgb, const char *text) {
+    if (!target.pixels || target.width <= 0 || target.height <= 0 || !text) return;
     const int32_t left = target.clip_left > 0 ? target.clip_left : 0;
     const int32_t top = target.clip_top > 0 ? target.clip_top : 0;
     const int32_t right = target.clip_right < target.width ? target.clip_right : target.width;
     const int32_t bottom = target.clip_bottom < target.height ? target.clip_bottom : target.height;
-    if (right <= left || bottom <= top)
-        return;
+    if (right <= left || bottom <= top) return;
 
     FontState &s = state();
     std::lock_guard<std::mutex> hold(s.mutex);
     Scale scale;
-    if (!s.ready() || !set_size(s, font, scale))
-        return;
+    if (!s.ready() || !set_size(s, font, scale)) return;
     const uint32_t cr = (rgb >> 16) & 0xff, cg = (rgb >> 8) & 0xff, cb = rgb & 0xff;
     int64_t pen = x;
     const int64_t baseline = int64_t(y) + scale.ascent;
@@ -174,15 +158,13 @@ void text_draw(const TextTarget &target, const TextFont &font, int32_t x, int32_
         const int64_t gy = baseline - g.top;
         for (int32_t row = 0; row < g.rows; ++row) {
             const int64_t ty = gy + row;
-            if (ty < top || ty >= bottom)
-                continue;
+            if (ty < top || ty >= bottom) continue;
             const unsigned char *coverage = g.coverage.data() + size_t(row) * size_t(g.width);
             uint32_t *line = target.pixels + size_t(ty) * size_t(target.width);
             for (int32_t col = 0; col < g.width; ++col) {
                 const int64_t tx = gx + col;
                 const uint32_t a = coverage[col];
-                if (tx < left || tx >= right || a == 0)
-                    continue;
+                if (tx < left || tx >= right || a == 0) continue;
                 const uint32_t d = line[tx];
                 auto mix = [a](uint32_t text_channel, uint32_t under) {
                     return (text_channel * a + under * (255 - a) + 127) / 255;

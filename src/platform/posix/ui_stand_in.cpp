@@ -76,8 +76,8 @@ void record(const stand_in::UiRecord &r) {
     const char *path = std::getenv("CORVANE_UI_LOG");
     if (!path || !*path) return;
     std::ofstream out(path, std::ios::app);
-    out << r.kind << '\t' << escape_text(r.caption) << '\t' << escape_text(r.text) << '\t'
-        << r.buttons << '\t' << r.icon << '\t' << escape_text(r.answer);
+    out << r.kind << '\t' << escape_text(r.caption) << '\t' << escape_text(r.text) << '\t' << r.buttons << '\t'
+        << r.icon << '\t' << escape_text(r.answer);
     if (!r.detail.empty()) out << '\t' << escape_text(r.detail);
     out << '\n';
 }
@@ -141,8 +141,7 @@ bool file_dialog(const char *kind, const FileDialogRequest &request, char *out, 
 
 } // namespace
 
-MessageAnswer message_box(void *, const char *text, const char *caption, MessageIcon icon,
-                          MessageButtons buttons) {
+MessageAnswer message_box(void *, const char *text, const char *caption, MessageIcon icon, MessageButtons buttons) {
     std::string word;
     take_answer("message", &word);
     MessageAnswer answer = answer_for(word, buttons);
@@ -203,9 +202,7 @@ void set_request_hook(std::function<void(const UiRecord &)> hook) {
     state.hook = std::move(hook);
 }
 
-bool take_answer(const std::string &kind, std::string *answer) {
-    return platform::take_answer(kind.c_str(), answer);
-}
+bool take_answer(const std::string &kind, std::string *answer) { return platform::take_answer(kind.c_str(), answer); }
 
 void record_ui(const UiRecord &r) { platform::record(r); }
 

@@ -118,9 +118,7 @@ bool save_file_dialog(const FileDialogRequest &request, char *out, size_t bytes)
 
 void *foreground_window() { return GetForegroundWindow(); }
 
-void *menu_load(void *module, int id) {
-    return LoadMenuA(static_cast<HINSTANCE>(module), MAKEINTRESOURCEA(id));
-}
+void *menu_load(void *module, int id) { return LoadMenuA(static_cast<HINSTANCE>(module), MAKEINTRESOURCEA(id)); }
 
 void menu_destroy(void *menu) {
     if (menu) DestroyMenu(static_cast<HMENU>(menu));

@@ -27,9 +27,7 @@ std::FILE *file_open(const char *path, const char *mode) {
     return std::fopen(path, mode);
 }
 
-bool copy_file(const char *from, const char *to) {
-    return from && to && CopyFileA(from, to, FALSE) != 0;
-}
+bool copy_file(const char *from, const char *to) { return from && to && CopyFileA(from, to, FALSE) != 0; }
 
 bool remove_file(const char *path) { return path && DeleteFileA(path) != 0; }
 

@@ -20,8 +20,8 @@ bool open_key(const char *key, Key *out) {
 }
 
 bool create_key(const char *key, Key *out) {
-    return key && RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                  KEY_READ | KEY_WRITE, nullptr, &out->handle, nullptr) == ERROR_SUCCESS;
+    return key && RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+                                  nullptr, &out->handle, nullptr) == ERROR_SUCCESS;
 }
 
 } // namespace

@@ -54,8 +54,7 @@ __attribute__((force_align_arg_pointer)) unsigned __stdcall thread_main(void *ra
     Thread *t = static_cast<Thread *>(raw);
     try {
         t->entry(t->argument);
-    } catch (...) {
-    }
+    } catch (...) {}
     return 0;
 }
 

@@ -43,14 +43,13 @@ void wake() {
     if (!PostMessageA(window, task_message, 0, 0)) wake_pending.store(false, std::memory_order_release);
 }
 
-__attribute__((force_align_arg_pointer)) LRESULT CALLBACK task_window_proc(HWND window, UINT message,
-                                                                          WPARAM wparam, LPARAM lparam) {
+__attribute__((force_align_arg_pointer)) LRESULT CALLBACK task_window_proc(HWND window, UINT message, WPARAM wparam,
+                                                                           LPARAM lparam) {
     if (message == task_message && task_message != 0) {
         wake_pending.store(false, std::memory_order_release);
         try {
             run_queue();
-        } catch (...) {
-        }
+        } catch (...) {}
         return 0;
     }
     return DefWindowProcA(window, message, wparam, lparam);
@@ -95,9 +94,9 @@ void bind_task_thread() {
         task_thread.store(0);
         return;
     }
-    HWND window = task_message ? CreateWindowExA(0, task_class, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                                 task_module, nullptr)
-                               : nullptr;
+    HWND window = task_message
+                      ? CreateWindowExA(0, task_class, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, task_module, nullptr)
+                      : nullptr;
     if (!window) {
         task_thread.store(0);
         return;

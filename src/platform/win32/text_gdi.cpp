@@ -30,22 +30,17 @@ struct GdiText {
 
     GdiText() { InitializeCriticalSection(&lock); }
     ~GdiText() {
-        if (dc && first_bitmap)
-            SelectObject(dc, first_bitmap);
-        if (bitmap)
-            DeleteObject(bitmap);
+        if (dc && first_bitmap) SelectObject(dc, first_bitmap);
+        if (bitmap) DeleteObject(bitmap);
         for (CachedFont &f : fonts)
-            if (f.font)
-                DeleteObject(f.font);
-        if (dc)
-            DeleteDC(dc);
+            if (f.font) DeleteObject(f.font);
+        if (dc) DeleteDC(dc);
         DeleteCriticalSection(&lock);
     }
 
     // Lock held from here on.
     bool ready() {
-        if (!dc)
-            dc = CreateCompatibleDC(nullptr);
+        if (!dc) dc = CreateCompatibleDC(nullptr);
         return dc != nullptr;
     }
 
@@ -54,12 +49,10 @@ struct GdiText {
     HFONT font_for(const TextFont &f) {
         const int32_t height = f.character_height ? -f.height : f.height;
         for (CachedFont &c : fonts)
-            if (c.font && c.height == height && std::strncmp(c.face, f.face, LF_FACESIZE) == 0)
-                return c.font;
+            if (c.font && c.height == height && std::strncmp(c.face, f.face, LF_FACESIZE) == 0) return c.font;
         CachedFont &slot = fonts[next_font];
         next_font = (next_font + 1) % font_cache_size;
-        if (slot.font)
-            DeleteObject(slot.font);
+        if (slot.font) DeleteObject(slot.font);
         slot = CachedFont{};
         std::strncpy(slot.face, f.face ? f.face : "", LF_FACESIZE - 1);
         slot.height = height;
@@ -69,12 +62,9 @@ struct GdiText {
     }
 
     bool bitmap_of(int32_t width, int32_t height) {
-        if (bits && width <= bitmap_width && height <= bitmap_height)
-            return true;
-        if (width < bitmap_width)
-            width = bitmap_width;
-        if (height < bitmap_height)
-            height = bitmap_height;
+        if (bits && width <= bitmap_width && height <= bitmap_height) return true;
+        if (width < bitmap_width) width = bitmap_width;
+        if (height < bitmap_height) height = bitmap_height;
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = width;
@@ -84,13 +74,10 @@ struct GdiText {
         info.bmiHeader.biCompression = BI_RGB;
         void *raw = nullptr;
         HBITMAP made = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
-        if (!made || !raw)
-            return false;
+        if (!made || !raw) return false;
         HGDIOBJ previous = SelectObject(dc, made);
-        if (!first_bitmap)
-            first_bitmap = previous;
-        if (bitmap)
-            DeleteObject(bitmap);
+        if (!first_bitmap) first_bitmap = previous;
+        if (bitmap) DeleteObject(bitmap);
         bitmap = made;
         bits = static_cast<uint32_t *>(raw);
         bitmap_width = width;
@@ -121,11 +108,9 @@ SIZE extent(HDC dc, const char *text) {
 TextSize text_measure(const TextFont &font, const char *text) {
     GdiText &g = gdi();
     Hold hold(g);
-    if (!text || !g.ready())
-        return TextSize{};
+    if (!text || !g.ready()) return TextSize{};
     HFONT f = g.font_for(font);
-    if (!f)
-        return TextSize{};
+    if (!f) return TextSize{};
     HGDIOBJ before = SelectObject(g.dc, f);
     SIZE size = extent(g.dc, text);
     TEXTMETRICA metrics = {};
@@ -134,36 +119,29 @@ TextSize text_measure(const TextFont &font, const char *text) {
     return TextSize{int32_t(size.cx), int32_t(metrics.tmHeight)};
 }
 
-void text_draw(const TextTarget &target, const TextFont &font, int32_t x, int32_t y, uint32_t rgb,
-               const char *text) {
-    if (!target.pixels || target.width <= 0 || target.height <= 0 || !text || !*text)
-        return;
+void text_draw(const TextTarget &target, const TextFont &font, int32_t x, int32_t y, uint32_t rgb, const char *text) {
+    if (!target.pixels || target.width <= 0 || target.height <= 0 || !text || !*text) return;
     GdiText &g = gdi();
     Hold hold(g);
-    if (!g.ready())
-        return;
+    if (!g.ready()) return;
     HFONT f = g.font_for(font);
-    if (!f)
-        return;
+    if (!f) return;
     HGDIOBJ before = SelectObject(g.dc, f);
     SIZE size = extent(g.dc, text);
     TEXTMETRICA metrics = {};
     GetTextMetricsA(g.dc, &metrics);
     // The cell, widened by the overhang of italic or kerned glyphs, cut to
     // the clip and the buffer.
-    int64_t left = x, top = y, right = int64_t(x) + size.cx + metrics.tmMaxCharWidth, bottom = int64_t(y) + metrics.tmHeight;
+    int64_t left = x, top = y, right = int64_t(x) + size.cx + metrics.tmMaxCharWidth,
+            bottom = int64_t(y) + metrics.tmHeight;
     const int64_t clip_left = target.clip_left > 0 ? target.clip_left : 0;
     const int64_t clip_top = target.clip_top > 0 ? target.clip_top : 0;
     const int64_t clip_right = target.clip_right < target.width ? target.clip_right : target.width;
     const int64_t clip_bottom = target.clip_bottom < target.height ? target.clip_bottom : target.height;
-    if (left < clip_left)
-        left = clip_left;
-    if (top < clip_top)
-        top = clip_top;
-    if (right > clip_right)
-        right = clip_right;
-    if (bottom > clip_bottom)
-        bottom = clip_bottom;
+    if (left < clip_left) left = clip_left;
+    if (top < clip_top) top = clip_top;
+    if (right > clip_right) right = clip_right;
+    if (bottom > clip_bottom) bottom = clip_bottom;
     const int32_t w = int32_t(right - left), h = int32_t(bottom - top);
     if (w > 0 && h > 0 && g.bitmap_of(w, h)) {
         for (int32_t row = 0; row < h; ++row)

@@ -180,9 +180,7 @@ ImportResult import_multi(SettingsTarget &t, const ConfigNode &root, const std::
     return ImportResult::applied;
 }
 
-bool strip_exists(int strip, bool is_group) {
-    return strip >= 0 && strip < (is_group ? group_count : max_tracks);
-}
+bool strip_exists(int strip, bool is_group) { return strip >= 0 && strip < (is_group ? group_count : max_tracks); }
 
 } // namespace
 

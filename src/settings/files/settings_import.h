@@ -30,14 +30,14 @@ namespace corvane {
 constexpr size_t max_settings_file_bytes = 16u << 20;
 
 enum class ImportResult {
-    cancelled,      // no file chosen
-    open_failed,    // "Import failed: could not open file"
-    not_read,       // nothing happened: no root (damaged text), or too large
-    wrong_form,     // a whole-console file for one strip, or the other way round
-    unknown_type,   // "Import failed: unknown file type"
-    declined,       // the user answered No to a track-count question
+    cancelled,    // no file chosen
+    open_failed,  // "Import failed: could not open file"
+    not_read,     // nothing happened: no root (damaged text), or too large
+    wrong_form,   // a whole-console file for one strip, or the other way round
+    unknown_type, // "Import failed: unknown file type"
+    declined,     // the user answered No to a track-count question
     applied,
-    console_gone,   // the console went away during a dialog
+    console_gone, // the console went away during a dialog
 };
 
 // Asks for a file (the open-file dialog, owner the target's dialog owner),
@@ -46,7 +46,6 @@ enum class ImportResult {
 ImportResult import_settings(SettingsTarget &target, int strip, bool is_group);
 
 // The same from bytes already read (the file's contents).
-ImportResult import_settings_text(SettingsTarget &target, const void *bytes, size_t size, int strip,
-                                  bool is_group);
+ImportResult import_settings_text(SettingsTarget &target, const void *bytes, size_t size, int strip, bool is_group);
 
 } // namespace corvane

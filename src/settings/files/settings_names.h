@@ -30,12 +30,12 @@ extern const char *const group_parameter_names[13];
 extern const char *const master_parameter_name;
 
 // Extra settings, in file order for tracks (groups write the first three).
-extern const char *const extra_high_freq_name;  // "hifreq"
-extern const char *const extra_mid_width_name;  // "midwidth"
-extern const char *const extra_low_freq_name;   // "lofreq"
-extern const char *const extra_latency_name;    // "offset"
-extern const char *const extra_asymmetry_name;  // "asymmetry"
-extern const char *const extra_delay_name;      // "delaylen"
+extern const char *const extra_high_freq_name; // "hifreq"
+extern const char *const extra_mid_width_name; // "midwidth"
+extern const char *const extra_low_freq_name;  // "lofreq"
+extern const char *const extra_latency_name;   // "offset"
+extern const char *const extra_asymmetry_name; // "asymmetry"
+extern const char *const extra_delay_name;     // "delaylen"
 
 // MIDI lines of each strip kind, in file order.
 extern const NamedSlot track_midi_slots[14];

@@ -21,8 +21,8 @@
 
 extern "C" {
 __declspec(dllimport) void *__stdcall GetStdHandle(unsigned long which);
-__declspec(dllimport) int __stdcall WriteFile(void *file, const void *data, unsigned long bytes,
-                                              unsigned long *written, void *overlapped);
+__declspec(dllimport) int __stdcall WriteFile(void *file, const void *data, unsigned long bytes, unsigned long *written,
+                                              void *overlapped);
 __declspec(dllimport) void __stdcall ExitProcess(unsigned code);
 __declspec(dllimport) void *__stdcall LoadLibraryA(const char *name);
 __declspec(dllimport) void *__stdcall GetProcAddress(void *module, const char *name);
@@ -67,7 +67,10 @@ extern "C" void *memcpy(void *to, const void *from, unsigned size) {
     while (size--) *p++ = *q++;
     return to;
 }
-extern "C" int _purecall() { ExitProcess(90); return 0; }
+extern "C" int _purecall() {
+    ExitProcess(90);
+    return 0;
+}
 void operator delete(void *) noexcept {}
 void operator delete(void *, unsigned) noexcept {}
 
@@ -537,8 +540,8 @@ static bool set_buzz_path(const char *folder) {
     if (RegCreateKeyExA(current_user, settings_key, 0, nullptr, 0, 0xf003f, nullptr, &key, nullptr) != 0) return false;
     unsigned long n = 0;
     while (folder && folder[n]) ++n;
-    const long set = folder ? RegSetValueExA(key, "BuzzPath", 0, 1 /* REG_SZ */, folder, n + 1)
-                            : RegDeleteValueA(key, "BuzzPath");
+    const long set =
+        folder ? RegSetValueExA(key, "BuzzPath", 0, 1 /* REG_SZ */, folder, n + 1) : RegDeleteValueA(key, "BuzzPath");
     RegCloseKey(key);
     return set == 0;
 }

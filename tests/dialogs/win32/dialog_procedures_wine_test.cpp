@@ -37,9 +37,7 @@ protected:
     }
     MixerWindow &window() { return *console_->machine->window; }
     ChannelStrip &track(int t) { return console_->machine->console.tracks[t]; }
-    int32_t updown_position(int id) {
-        return int32_t(SendDlgItemMessageA(dialog_, id, UDM_GETPOS32, 0, 0));
-    }
+    int32_t updown_position(int id) { return int32_t(SendDlgItemMessageA(dialog_, id, UDM_GETPOS32, 0, 0)); }
     RECT updown_rect(int id) {
         RECT r{};
         GetWindowRect(GetDlgItem(dialog_, id), &r);

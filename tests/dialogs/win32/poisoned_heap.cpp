@@ -33,7 +33,7 @@ const bool reporting = [] {
     SetUnhandledExceptionFilter(report_crash);
     return true;
 }();
-}
+} // namespace
 
 void poison_freed_memory(bool on) { poisoning.store(on); }
 

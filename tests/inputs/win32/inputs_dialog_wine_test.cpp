@@ -144,7 +144,8 @@ TEST(InputsDialogUnderWine, OpensAfterAddInputAndAssignsTheChosenTrack) {
     seen = &observed;
     watched = &s;
     ASSERT_NE(SetTimer(nullptr, 0, 20, drive_dialog), 0u);
-    pump_until([&] { return observed.tries > 200 || (observed.connected && !FindWindowA("ConnectMachineHack", "tmp")); });
+    pump_until(
+        [&] { return observed.tries > 200 || (observed.connected && !FindWindowA("ConnectMachineHack", "tmp")); });
 
     ASSERT_TRUE(observed.found);
     EXPECT_EQ(observed.title, "Inputs Mixer");

@@ -1,7 +1,7 @@
 #include "window/win32/real_window.h"
 
-#include <tlhelp32.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -53,8 +53,7 @@ std::vector<uint32_t> screen_pixels(const Rect &r) {
         BitBlt(memory, 0, 0, r.width(), r.height(), screen, r.left, r.top, SRCCOPY);
         GdiFlush();
         const uint32_t *p = static_cast<const uint32_t *>(bits);
-        for (size_t i = 0; i < out.size(); ++i)
-            out[i] = p[i] & 0xffffffu;
+        for (size_t i = 0; i < out.size(); ++i) out[i] = p[i] & 0xffffffu;
         SelectObject(memory, before);
         DeleteObject(bitmap);
     }
@@ -73,8 +72,7 @@ int32_t differences(const std::vector<uint32_t> &shown, const Picture &expected)
             for (const Rect &b : expected.text_boxes)
                 text = text || (x >= b.left && x < b.right && y >= b.top && y < b.bottom);
             const size_t i = size_t(y) * size_t(expected.width) + size_t(x);
-            if (!text && shown[i] != (expected.pixels[i] & 0xffffffu))
-                ++wrong;
+            if (!text && shown[i] != (expected.pixels[i] & 0xffffffu)) ++wrong;
         }
     return wrong;
 }
@@ -85,8 +83,7 @@ protected:
         HDC screen = GetDC(nullptr);
         const int depth = GetDeviceCaps(screen, BITSPIXEL);
         ReleaseDC(nullptr, screen);
-        if (depth < 24)
-            GTEST_SKIP() << "the screen has " << depth << " bits per pixel (run Xvfb at 24)";
+        if (depth < 24) GTEST_SKIP() << "the screen has " << depth << " bits per pixel (run Xvfb at 24)";
         skin_ = load_skin_description(CORVANE_SKIN_ARCHIVE, nullptr, nullptr);
         ASSERT_TRUE(skin_);
         register_window_class();
@@ -96,23 +93,19 @@ protected:
     void open(const Scene &scene, bool thread) {
         host_.tracks = scene.tracks;
         std::string error;
-        for (const auto &[name, value] : scene.parameters)
-            ASSERT_TRUE(host_.set(name, value, error)) << error;
+        for (const auto &[name, value] : scene.parameters) ASSERT_TRUE(host_.set(name, value, error)) << error;
         window_ = std::make_unique<MixerWindow>(host_, *skin_);
         window_->manual_refresh = !thread;
         window_->set_track_count(scene.tracks);
-        for (const StripName &s : scene.docked)
-            window_->strip(s.kind, s.index).docked = 1;
-        for (const auto &[s, slot] : scene.bound)
-            window_->mirror_binding(s.kind, s.index, slot, 1);
+        for (const StripName &s : scene.docked) window_->strip(s.kind, s.index).docked = 1;
+        for (const auto &[s, slot] : scene.bound) window_->mirror_binding(s.kind, s.index, slot, 1);
         window_->sync_from_engine();
         window_->open();
         ASSERT_TRUE(window_->window_open.load());
         hwnd_ = FindWindowA("corvanewnd", "corvane");
         ASSERT_NE(hwnd_, nullptr);
         SetForegroundWindow(hwnd_);
-        if (!thread)
-            window_->refresh_step();
+        if (!thread) window_->refresh_step();
         pump(300);
     }
 
@@ -122,8 +115,7 @@ protected:
     }
 
     void TearDown() override {
-        if (window_)
-            window_->close();
+        if (window_) window_->close();
         pump(50);
     }
 

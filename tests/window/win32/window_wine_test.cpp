@@ -243,14 +243,14 @@ TEST(WindowOnScreen, TheRealMouseMovesAndResetsAFader) {
     std::atomic<int32_t> &level = mw.tracks[0].value[0];
     const int32_t start = level.load();
 
-    ASSERT_TRUE(run_unix(xdotool("mousemove " + at(x, y) + " mousedown 1 mousemove " + at(x, y - 5) +
-                                 " mousemove " + at(x, y - 20) + " mouseup 1")));
+    ASSERT_TRUE(run_unix(xdotool("mousemove " + at(x, y) + " mousedown 1 mousemove " + at(x, y - 5) + " mousemove " +
+                                 at(x, y - 20) + " mouseup 1")));
     EXPECT_TRUE(pump_until([&] { return level.load() == std::min(start + 20 * 100 - 800, 15000); }, 3000))
         << level.load(); // the detent at 10000 holds 8 pixels, then follows 800 units behind
     const int32_t dragged = level.load();
 
-    ASSERT_TRUE(run_unix(xdotool("keydown shift mousemove " + at(x, y) + " mousedown 1 mousemove " +
-                                 at(x, y - 10) + " mouseup 1 keyup shift")));
+    ASSERT_TRUE(run_unix(xdotool("keydown shift mousemove " + at(x, y) + " mousedown 1 mousemove " + at(x, y - 10) +
+                                 " mouseup 1 keyup shift")));
     EXPECT_TRUE(pump_until([&] { return level.load() == dragged + 10 * 5; }, 3000)) << level.load();
     // Away from every control (the foot of the parts panel): the drag's
     // tooltip goes, and the screen shows the fader where it was left.

@@ -65,8 +65,8 @@ int run_demo(const Options &options, const std::string &default_machine, const s
         return 2;
     }
     SongTiming timing{script.settings.rate, script.settings.bpm, script.settings.tpb};
-    const size_t frames = static_cast<size_t>(script.settings.ticks) *
-                          static_cast<size_t>(timing.rate * 60 / (timing.bpm * timing.tpb));
+    const size_t frames =
+        static_cast<size_t>(script.settings.ticks) * static_cast<size_t>(timing.rate * 60 / (timing.bpm * timing.tpb));
     std::error_code ec;
     fs::path out = options.target;
     fs::create_directories(out / "sources", ec);
@@ -82,7 +82,8 @@ int run_demo(const Options &options, const std::string &default_machine, const s
     std::vector<std::string> legend;
     bool opening = true;
     while (std::getline(lines, line)) {
-        if (line.rfind("# Section", 0) == 0) legend.push_back(line.substr(2));
+        if (line.rfind("# Section", 0) == 0)
+            legend.push_back(line.substr(2));
         else if (opening && line.rfind("#", 0) == 0 && line.find("\"# Section\"") == std::string::npos)
             std::printf("%s\n", line.size() > 2 ? line.c_str() + 2 : "");
         else if (line.rfind("#", 0) != 0)

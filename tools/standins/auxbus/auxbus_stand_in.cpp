@@ -39,8 +39,10 @@ int connection_count = 0;
 
 void forget(void *connection) {
     for (int i = 0; i < connection_count;)
-        if (connections[i].connection == connection) connections[i] = connections[--connection_count];
-        else ++i;
+        if (connections[i].connection == connection)
+            connections[i] = connections[--connection_count];
+        else
+            ++i;
 }
 
 void remember(void *connection, Dropped dropped, int32_t channel_id) {

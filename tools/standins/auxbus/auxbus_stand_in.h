@@ -23,11 +23,11 @@
 #define AUXBUS_STAND_IN_MAX_CALLS 4096
 
 struct AuxBusStandInCall {
-    char entry[20];       // "AB_ShowEditor", "AB_ConnectInput", "AB_Send", "AB_Disconnect"
-    int32_t channel_id;   // AB_ShowEditor: the id found through the pointer; others: the id passed (-1 for AB_Disconnect)
-    int32_t answer;       // AB_ShowEditor: the id stored back; others 0
-    void *connection;     // the connection pointer passed (null for AB_Send)
-    int32_t frames;       // AB_Send: frame count; others 0
+    char entry[20];     // "AB_ShowEditor", "AB_ConnectInput", "AB_Send", "AB_Disconnect"
+    int32_t channel_id; // AB_ShowEditor: the id found through the pointer; others: the id passed (-1 for AB_Disconnect)
+    int32_t answer;     // AB_ShowEditor: the id stored back; others 0
+    void *connection;   // the connection pointer passed (null for AB_Send)
+    int32_t frames;     // AB_Send: frame count; others 0
     int32_t samples_null; // AB_Send: 1 when the samples pointer was null
     double sample_sum;    // AB_Send: sum of the block's samples
     char name[64];        // AB_ShowEditor, AB_ConnectInput: the connection name (cut to fit)

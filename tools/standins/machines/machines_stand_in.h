@@ -21,12 +21,12 @@
 #define MACHINES_STAND_IN_MAX_CALLS 1024
 
 struct MachinesStandInCall {
-    char entry[20];          // "Offer", "Deoffer", "Lock", "Unlock", "getListIndex", "findListElement"
-    int32_t lock_depth;      // Lock calls not yet matched by Unlock when this call began
-    int32_t first;           // Offer, Deoffer: the first argument; others 0
-    int32_t last;            // Offer: the last argument; others 0
-    void *object;            // Offer, Deoffer: the machine object
-    void *host_machine;      // Offer: the host handle passed
+    char entry[20];           // "Offer", "Deoffer", "Lock", "Unlock", "getListIndex", "findListElement"
+    int32_t lock_depth;       // Lock calls not yet matched by Unlock when this call began
+    int32_t first;            // Offer, Deoffer: the first argument; others 0
+    int32_t last;             // Offer: the last argument; others 0
+    void *object;             // Offer, Deoffer: the machine object
+    void *host_machine;       // Offer: the host handle passed
     int32_t description_type; // Offer: first field of the description; -1 when null
 };
 

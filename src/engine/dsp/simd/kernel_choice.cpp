@@ -18,12 +18,9 @@ bool cpu_has(MixKernel kernel) {
     (void)initialised;
     switch (kernel) {
     case MixKernel::reference:
-    case MixKernel::sse2:
-        return true; // the baseline of both builds
-    case MixKernel::avx2:
-        return __builtin_cpu_supports("avx2");
-    case MixKernel::avx512:
-        return __builtin_cpu_supports("avx512f");
+    case MixKernel::sse2: return true; // the baseline of both builds
+    case MixKernel::avx2: return __builtin_cpu_supports("avx2");
+    case MixKernel::avx512: return __builtin_cpu_supports("avx512f");
     }
     return false;
 #else
@@ -45,14 +42,10 @@ MixKernel best_mix_kernel() {
 const lanes::Kernels &mix_kernel_table(MixKernel kernel) {
     if (!mix_kernel_available(kernel)) return lanes::reference_kernels();
     switch (kernel) {
-    case MixKernel::sse2:
-        return lanes::sse2_kernels();
-    case MixKernel::avx2:
-        return lanes::avx2_kernels();
-    case MixKernel::avx512:
-        return lanes::avx512_kernels();
-    case MixKernel::reference:
-        break;
+    case MixKernel::sse2: return lanes::sse2_kernels();
+    case MixKernel::avx2: return lanes::avx2_kernels();
+    case MixKernel::avx512: return lanes::avx512_kernels();
+    case MixKernel::reference: break;
     }
     return lanes::reference_kernels();
 }

@@ -48,11 +48,11 @@ struct SendTap {
 // every lane, active sections or not: the caller copies back only the
 // sections that ran).
 struct alignas(64) LaneJob {
-    int32_t lanes = 0;  // strips in use, 1 to width
-    int32_t frames = 0; // 1 to 256
-    const float *input[max_width] = {}; // interleaved stereo blocks
-    float *output[max_width] = {};      // interleaved results (may not alias an input)
-    uint32_t section_lanes[3] = {};     // bit j: section s runs for lane j
+    int32_t lanes = 0;                                // strips in use, 1 to width
+    int32_t frames = 0;                               // 1 to 256
+    const float *input[max_width] = {};               // interleaved stereo blocks
+    float *output[max_width] = {};                    // interleaved results (may not alias an input)
+    uint32_t section_lanes[3] = {};                   // bit j: section s runs for lane j
     alignas(64) float coef[3][5][max_width] = {};     // section, coefficient, lane
     alignas(64) float state[3][2][4][max_width] = {}; // section, channel, x1 x2 y1 y2, lane
     alignas(64) float fader[4][max_width] = {};       // left start, left step, right start, right step

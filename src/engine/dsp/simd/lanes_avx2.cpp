@@ -122,9 +122,12 @@ struct Avx2 {
 
 namespace avx2 {
 using V = Avx2;
+// The kernel bodies build on each other: keep this order.
+// clang-format off
 #include "engine/dsp/simd/lanes_impl.h"
 #include "engine/dsp/simd/lanes_eq_impl.h"
 #include "engine/dsp/simd/lanes_area_impl.h"
+// clang-format on
 } // namespace avx2
 
 } // namespace
@@ -140,8 +143,8 @@ using V = Avx2;
 namespace corvane {
 
 const lanes::Kernels &lanes::avx2_kernels() {
-    static const Kernels k{MixKernel::avx2, Avx2::width, avx2::eq_and_fader, avx2::eq_and_fader_mono,
-                           avx2::gain_stage, avx2::route_and_send, avx2::mix_into, false};
+    static const Kernels k{MixKernel::avx2,  Avx2::width,          avx2::eq_and_fader, avx2::eq_and_fader_mono,
+                           avx2::gain_stage, avx2::route_and_send, avx2::mix_into,     false};
     return k;
 }
 

@@ -130,8 +130,8 @@ struct Avx512 {
     // The inverse of split.
     static F interleave(H left, H right) {
         const __m512i order = _mm512_setr_epi32(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
-        const F both = _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(left)),
-                                                           _mm256_castps_pd(right), 1));
+        const F both = _mm512_castpd_ps(
+            _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(left)), _mm256_castps_pd(right), 1));
         return _mm512_permutexvar_ps(order, both);
     }
     // load_transposed's inverse in registers: r[j] becomes row j.
@@ -146,9 +146,12 @@ struct Avx512 {
 
 namespace avx512 {
 using V = Avx512;
+// The kernel bodies build on each other: keep this order.
+// clang-format off
 #include "engine/dsp/simd/lanes_impl.h"
 #include "engine/dsp/simd/lanes_eq_impl.h"
 #include "engine/dsp/simd/lanes_square_impl.h"
+// clang-format on
 } // namespace avx512
 
 } // namespace
@@ -165,8 +168,8 @@ using V = Avx512;
 namespace corvane {
 
 const lanes::Kernels &lanes::avx512_kernels() {
-    static const Kernels k{MixKernel::avx512, Avx512::width, avx512::eq_and_fader, avx512::eq_and_fader_mono,
-                           avx512::gain_stage, avx512::route_and_send, avx512::mix_into, true};
+    static const Kernels k{MixKernel::avx512,  Avx512::width,          avx512::eq_and_fader, avx512::eq_and_fader_mono,
+                           avx512::gain_stage, avx512::route_and_send, avx512::mix_into,     true};
     return k;
 }
 

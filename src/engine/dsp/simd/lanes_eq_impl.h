@@ -32,9 +32,7 @@ F section_y(const lanes::LaneJob &job, int sec, F y1, F y2, F x, F x1, F x2) {
 }
 
 // Lanes beyond job.lanes read zeros and write to a block nobody reads.
-const float *lane_input(const lanes::LaneJob &job, int j) {
-    return j < job.lanes ? job.input[j] : zero_block();
-}
+const float *lane_input(const lanes::LaneJob &job, int j) { return j < job.lanes ? job.input[j] : zero_block(); }
 float *lane_output(const lanes::LaneJob &job, int j) {
     static float unused[max_block_frames * 2];
     return j < job.lanes ? job.output[j] : unused;
@@ -98,7 +96,9 @@ void filter_pass(lanes::LaneJob &job, float *base, int stride, int ch0) {
     // first within a step, so each reads its predecessor's output history
     // (y1 frame f, y2 frame f - 1, h3 frame f - 2) before that one moves on.
     constexpr int running = (Low != section_off) + (Mid != section_off) + (High != section_off);
-    constexpr int order[3] = {Low != section_off ? 0 : Mid != section_off ? 1 : 2,
+    constexpr int order[3] = {Low != section_off   ? 0
+                              : Mid != section_off ? 1
+                                                   : 2,
                               Low != section_off && Mid != section_off ? 1 : 2, 2};
     constexpr int lead = order[0]; // the first running section
     F in1[C], in2[C], h3[3][C];
@@ -183,23 +183,26 @@ void filter_pass(lanes::LaneJob &job, float *base, int stride, int ch0) {
 }
 
 // Mono lanes: every lane is one channel of a strip.
-template <int Low, int Mid, int High>
-void filter_mono(lanes::LaneJob &job) {
+template <int Low, int Mid, int High> void filter_mono(lanes::LaneJob &job) {
     filter_pass<1, true, Low, Mid, High>(job, job.buffer, W, 0);
 }
 
-template <int Low, int Mid>
-void filter_high(lanes::LaneJob &job, int high) {
-    if (high == section_off) filter_mono<Low, Mid, section_off>(job);
-    else if (high == section_on) filter_mono<Low, Mid, section_on>(job);
-    else filter_mono<Low, Mid, section_mixed>(job);
+template <int Low, int Mid> void filter_high(lanes::LaneJob &job, int high) {
+    if (high == section_off)
+        filter_mono<Low, Mid, section_off>(job);
+    else if (high == section_on)
+        filter_mono<Low, Mid, section_on>(job);
+    else
+        filter_mono<Low, Mid, section_mixed>(job);
 }
 
-template <int Low>
-void filter_mid(lanes::LaneJob &job, int mid, int high) {
-    if (mid == section_off) filter_high<Low, section_off>(job, high);
-    else if (mid == section_on) filter_high<Low, section_on>(job, high);
-    else filter_high<Low, section_mixed>(job, high);
+template <int Low> void filter_mid(lanes::LaneJob &job, int mid, int high) {
+    if (mid == section_off)
+        filter_high<Low, section_off>(job, high);
+    else if (mid == section_on)
+        filter_high<Low, section_on>(job, high);
+    else
+        filter_high<Low, section_mixed>(job, high);
 }
 
 // The loop for the job's mix of running, skipped and mixed sections.
@@ -207,9 +210,12 @@ void run_sections_mono(lanes::LaneJob &job) {
     const int low = section_mode(job.section_lanes[0], job);
     const int mid = section_mode(job.section_lanes[1], job);
     const int high = section_mode(job.section_lanes[2], job);
-    if (low == section_off) filter_mid<section_off>(job, mid, high);
-    else if (low == section_on) filter_mid<section_on>(job, mid, high);
-    else filter_mid<section_mixed>(job, mid, high);
+    if (low == section_off)
+        filter_mid<section_off>(job, mid, high);
+    else if (low == section_on)
+        filter_mid<section_on>(job, mid, high);
+    else
+        filter_mid<section_mixed>(job, mid, high);
 }
 
 // Mono lanes: lanes 2i and 2i + 1 are the left and right channel of strip

@@ -20,12 +20,13 @@ namespace squares {
 constexpr int P = W / 2; // frames per square
 
 // The running sections in chain order, for a combination of section modes.
-template <int Low, int Mid, int High>
-struct Chain {
+template <int Low, int Mid, int High> struct Chain {
     static constexpr int modes[3] = {Low, Mid, High};
     static constexpr int running = (Low != section_off) + (Mid != section_off) + (High != section_off);
-    static constexpr int order[3] = {Low != section_off ? 0 : Mid != section_off ? 1 : 2,
-                                     Low != section_off && Mid != section_off ? 1 : 2, 2};
+    static constexpr int order[3] = {Low != section_off   ? 0
+                                     : Mid != section_off ? 1
+                                                          : 2,
+                                     Low != section_off &&Mid != section_off ? 1 : 2, 2};
     static constexpr int mode(int k) { return modes[order[k]]; }
 };
 
@@ -37,8 +38,7 @@ struct Chain {
 // memory from lane to lane. N is the number of aux pairs the batch sends to
 // (their numbers in `pairs`); a lane that does not send to one leaves its
 // sum as it is.
-template <int N, bool Every>
-void add_square_n(const lanes::LaneJob &job, const F *rows, int f0, const int *pairs) {
+template <int N, bool Every> void add_square_n(const lanes::LaneJob &job, const F *rows, int f0, const int *pairs) {
     const F frame = V::add(V::set1(static_cast<float>(f0)), V::iota_pairs());
     F aux_sum[N > 0 ? N : 1];
     for (int k = 0; k < N; ++k)
@@ -59,8 +59,9 @@ void add_square_n(const lanes::LaneJob &job, const F *rows, int f0, const int *p
             const int a = pairs[k];
             const F g = V::add(V::set1(job.send[0][a][j]), V::mul(frame, V::set1(job.send[1][a][j])));
             const F added = V::add(aux_sum[k], V::mul(rows[j], g));
-            aux_sum[k] = Every ? added : V::select(V::mask_from_bits((job.send_pairs[j] >> a & 1u) ? ~0u : 0u), added,
-                                                   aux_sum[k]);
+            aux_sum[k] =
+                Every ? added
+                      : V::select(V::mask_from_bits((job.send_pairs[j] >> a & 1u) ? ~0u : 0u), added, aux_sum[k]);
         }
     }
     V::storeu(d, sum);
@@ -140,8 +141,7 @@ void finish_part(const lanes::LaneJob &job, const float *square, int f0, int cou
     }
 }
 
-template <int Low, int Mid, int High>
-struct Run {
+template <int Low, int Mid, int High> struct Run {
     using C = Chain<Low, Mid, High>;
     static constexpr int R = C::running;
     static constexpr int RS = R > 0 ? R : 1; // array sizes
@@ -235,8 +235,7 @@ struct Run {
 
     // rows[2f + ch]: frame f0 + f, channel ch of every lane. `count` frames
     // (P in a whole square).
-    template <bool First>
-    [[gnu::always_inline]] void filter(F *rows, int f0, int count) {
+    template <bool First> [[gnu::always_inline]] void filter(F *rows, int f0, int count) {
         if (gain_mode != section_off)
 #pragma GCC unroll 16
             for (int k = 0; k < 2 * count; ++k) {
@@ -265,8 +264,7 @@ struct Run {
             for (int ch = 0; ch < 2; ++ch) peak[ch] = V::max(V::abs(rows[2 * f + ch]), peak[ch]);
     }
 
-    template <bool First>
-    [[gnu::always_inline]] void whole_square(int f0) {
+    template <bool First> [[gnu::always_inline]] void whole_square(int f0) {
         F rows[W];
         V::load_transposed(in, 2 * f0, rows);
         filter<First>(rows, f0, P);
@@ -280,8 +278,7 @@ struct Run {
     }
 
     // The block's last frames when they do not fill a square.
-    template <bool First>
-    void part_square(int f0, int count) {
+    template <bool First> void part_square(int f0, int count) {
         alignas(64) float square[W * W] = {};
         for (int j = 0; j < W; ++j)
             for (int v = 0; v < 2 * count; ++v) square[v * W + j] = in[j][2 * f0 + v];
@@ -326,23 +323,24 @@ struct Run {
     }
 };
 
-template <int Low, int Mid, int High>
-void run(lanes::LaneJob &job) {
-    Run<Low, Mid, High>(job).block();
+template <int Low, int Mid, int High> void run(lanes::LaneJob &job) { Run<Low, Mid, High>(job).block(); }
+
+template <int Low, int Mid> void run_high(lanes::LaneJob &job, int high) {
+    if (high == section_off)
+        run<Low, Mid, section_off>(job);
+    else if (high == section_on)
+        run<Low, Mid, section_on>(job);
+    else
+        run<Low, Mid, section_mixed>(job);
 }
 
-template <int Low, int Mid>
-void run_high(lanes::LaneJob &job, int high) {
-    if (high == section_off) run<Low, Mid, section_off>(job);
-    else if (high == section_on) run<Low, Mid, section_on>(job);
-    else run<Low, Mid, section_mixed>(job);
-}
-
-template <int Low>
-void run_mid(lanes::LaneJob &job, int mid, int high) {
-    if (mid == section_off) run_high<Low, section_off>(job, high);
-    else if (mid == section_on) run_high<Low, section_on>(job, high);
-    else run_high<Low, section_mixed>(job, high);
+template <int Low> void run_mid(lanes::LaneJob &job, int mid, int high) {
+    if (mid == section_off)
+        run_high<Low, section_off>(job, high);
+    else if (mid == section_on)
+        run_high<Low, section_on>(job, high);
+    else
+        run_high<Low, section_mixed>(job, high);
 }
 
 } // namespace squares
@@ -352,7 +350,10 @@ void eq_and_fader(lanes::LaneJob &job) {
     const int low = section_mode(job.section_lanes[0], job);
     const int mid = section_mode(job.section_lanes[1], job);
     const int high = section_mode(job.section_lanes[2], job);
-    if (low == section_off) squares::run_mid<section_off>(job, mid, high);
-    else if (low == section_on) squares::run_mid<section_on>(job, mid, high);
-    else squares::run_mid<section_mixed>(job, mid, high);
+    if (low == section_off)
+        squares::run_mid<section_off>(job, mid, high);
+    else if (low == section_on)
+        squares::run_mid<section_on>(job, mid, high);
+    else
+        squares::run_mid<section_mixed>(job, mid, high);
 }

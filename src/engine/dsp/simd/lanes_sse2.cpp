@@ -75,16 +75,19 @@ struct Sse2 {
 
 namespace sse2 {
 using V = Sse2;
+// The kernel bodies build on each other: keep this order.
+// clang-format off
 #include "engine/dsp/simd/lanes_impl.h"
 #include "engine/dsp/simd/lanes_eq_impl.h"
 #include "engine/dsp/simd/lanes_area_impl.h"
+// clang-format on
 } // namespace sse2
 
 } // namespace
 
 const lanes::Kernels &lanes::sse2_kernels() {
-    static const Kernels k{MixKernel::sse2, Sse2::width, sse2::eq_and_fader, sse2::eq_and_fader_mono,
-                           sse2::gain_stage, sse2::route_and_send, sse2::mix_into, false};
+    static const Kernels k{MixKernel::sse2,  Sse2::width,          sse2::eq_and_fader, sse2::eq_and_fader_mono,
+                           sse2::gain_stage, sse2::route_and_send, sse2::mix_into,     false};
     return k;
 }
 

@@ -18,8 +18,8 @@ constexpr int scalar_width = 4;
 // gain on the way in when `gain` is set, each running section as
 // run_section does it, then times the fader's start + i * step, into value
 // i of `out`. `state_channel` selects the section states of the lane.
-void scalar_lane(lanes::LaneJob &job, int lane, int state_channel, const float *in, float *out, int stride,
-                 bool gain, int fader) {
+void scalar_lane(lanes::LaneJob &job, int lane, int state_channel, const float *in, float *out, int stride, bool gain,
+                 int fader) {
     const uint32_t bit = 1u << lane;
     float z[3][4]; // x1, x2, y1, y2 of each section
     for (int sec = 0; sec < 3; ++sec)
@@ -53,8 +53,7 @@ void scalar_lane(lanes::LaneJob &job, int lane, int state_channel, const float *
 void scalar_eq_and_fader(lanes::LaneJob &job) {
     for (int j = 0; j < job.lanes; ++j) {
         const bool gain = (job.gain_lanes & (1u << j)) != 0;
-        for (int ch = 0; ch < 2; ++ch)
-            scalar_lane(job, j, ch, job.input[j] + ch, job.output[j] + ch, 2, gain, 2 * ch);
+        for (int ch = 0; ch < 2; ++ch) scalar_lane(job, j, ch, job.input[j] + ch, job.output[j] + ch, 2, gain, 2 * ch);
     }
 }
 
@@ -111,8 +110,9 @@ const float *zero_block() {
 namespace lanes {
 
 const Kernels &reference_kernels() {
-    static const Kernels k{MixKernel::reference, scalar_width, scalar_eq_and_fader, scalar_eq_and_fader_mono,
-                           gain_stage_block, scalar_route_and_send, mix_into};
+    static const Kernels k{
+        MixKernel::reference,  scalar_width, scalar_eq_and_fader, scalar_eq_and_fader_mono, gain_stage_block,
+        scalar_route_and_send, mix_into};
     return k;
 }
 
