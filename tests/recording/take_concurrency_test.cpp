@@ -131,7 +131,11 @@ TEST(TakesAgainstTheDialogs, DirectoryRecModeAndLatencyChangeWhileTakesRunAndPla
     std::atomic<int> requested[tracks];
     for (std::atomic<int> &r : requested) r.store(-1);
     std::atomic<bool> stop{false};
-    long non_finite = 0, blocks = 0, played = 0;
+    long non_finite = 0, played = 0;
+    // Counted by the audio thread, read by this one: the changes go on
+    // until the audio thread has run enough blocks under them, however
+    // slowly a loaded machine or a sanitizer lets it run.
+    std::atomic<long> blocks{0};
 
     std::thread audio([&] {
         std::vector<float> live(2 * frames);
@@ -150,15 +154,18 @@ TEST(TakesAgainstTheDialogs, DirectoryRecModeAndLatencyChangeWhileTakesRunAndPla
                 for (float v : live) non_finite += !std::isfinite(v);
             }
             song_frames = (song_frames + frames) % (44100 * 4); // the song loops over four seconds
-            ++blocks;
+            blocks.fetch_add(1, std::memory_order_relaxed);
         }
         for (int t = 0; t < tracks; ++t) open_take(console.tracks[t], TakeOpen::close, 0);
     });
 
     std::mt19937 random(7);
     char info[128];
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto at_least = start + std::chrono::milliseconds(1500), at_most = start + std::chrono::seconds(60);
+    for (int i = 0;; ++i) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= at_most || (now >= at_least && blocks.load(std::memory_order_relaxed) > 100)) break;
         const int t = static_cast<int>(random() % tracks);
         switch (random() % 4) {
         case 0: set_wave_directory(console, dirs[i % 2].string().c_str()); break;
@@ -174,7 +181,7 @@ TEST(TakesAgainstTheDialogs, DirectoryRecModeAndLatencyChangeWhileTakesRunAndPla
     stop.store(true);
     audio.join();
 
-    EXPECT_GT(blocks, 100);
+    EXPECT_GT(blocks.load(), 100);
     EXPECT_GT(played, 0);
     EXPECT_EQ(non_finite, 0);
     // Only the two directories' take files and companions, each take whole.
