@@ -149,6 +149,9 @@ TEST_F(SettingsImport, WrongFormsAndTypesAreRefusedWithTheirMessages) {
         {"no type", "(setup)", 2, "Import failed: unknown file type", ImportResult::unknown_type, 1},
         {"no root", "(setup type=single", 0, nullptr, ImportResult::not_read, 0},
         {"not a parenthesised text", "level=5", -1, nullptr, ImportResult::not_read, 0},
+        // The console has two tracks in use: the host holds no values for a third.
+        {"single-strip file into a track beyond those in use",
+         "(setup type=single (parameter name=\"level\" value=\"1\"))", 2, nullptr, ImportResult::not_read, 0},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);

@@ -180,7 +180,10 @@ ImportResult import_multi(SettingsTarget &t, const ConfigNode &root, const std::
     return ImportResult::applied;
 }
 
-bool strip_exists(int strip, bool is_group) { return strip >= 0 && strip < (is_group ? group_count : max_tracks); }
+// A track beyond those in use has no values in the host's blocks to change.
+bool strip_exists(const SettingsTarget &t, int strip, bool is_group) {
+    return strip >= 0 && strip < (is_group ? group_count : t.tracks_in_use());
+}
 
 } // namespace
 
@@ -205,7 +208,7 @@ ImportResult import_settings_text(SettingsTarget &t, const void *bytes, size_t s
             show_error(owner, settings_messages::import_single_into_multi);
             return ImportResult::wrong_form;
         }
-        if (!strip_exists(strip, is_group)) return ImportResult::not_read;
+        if (!strip_exists(t, strip, is_group)) return ImportResult::not_read;
         apply_node(t, *root, is_group ? group_strip(strip) : track_strip(strip));
         t.request_strip_area_redraw();
         return ImportResult::applied;
