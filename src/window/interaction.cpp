@@ -42,7 +42,9 @@ void MixerWindow::on_mouse_move(const PointerEvent &e) {
 }
 
 void MixerWindow::on_left_button_down(const PointerEvent &e) {
-    if (e.shift) fine_mode = 1;
+    // Fine mode follows Shift from the press on: a flag left on by an
+    // earlier fine drag would make the first move of a plain one fine.
+    fine_mode = e.shift ? 1 : 0;
     {
         platform::LockGuard hold(lock);
         if (!tooltip_visible) {

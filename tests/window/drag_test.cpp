@@ -167,6 +167,17 @@ TEST(DragTest, ShiftReleasedAfterAFinePressContinuesCoarse) {
     run_steps(c, p, {{4, true, 5020}, {4, false, 5020}, {5, false, 5120}});
 }
 
+TEST(DragTest, APlainDragAfterAFineOneIsCoarseFromItsFirstMove) {
+    Console c;
+    c.set_value(StripKind::track, 0, 0, 5000);
+    const Point p = c.control(StripKind::track, 0, 0);
+    c.left_down(p, true);
+    run_steps(c, p, {{2, true, 5010}});
+    c.left_up(Console::up(p, 2));
+    c.left_down(p);
+    run_steps(c, p, {{10, false, 6010}, {12, false, 6210}});
+}
+
 TEST(DragTest, RightClickPutsBackTheStartValueAndTellsTheHost) {
     Console c;
     c.set_value(StripKind::track, 0, 0, 5000);
