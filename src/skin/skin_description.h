@@ -173,8 +173,9 @@ void show_skin_message(void *context, const char *text, const char *caption);
 
 // What one file name of the skin gave, the first time it was asked for.
 struct LoadedSkinFile {
-    bool found = false; // false: reported as missing
-    SkinImage image;    // the decoded image, or none
+    bool found = false;      // false: reported as missing
+    bool unreadable = false; // in the skin, but its bytes could not be had
+    SkinImage image;         // the decoded image, or none
 };
 
 struct SkinLoadContext {
@@ -184,6 +185,7 @@ struct SkinLoadContext {
     int64_t pixel_budget = max_skin_pixels;                  // lowered by every newly decoded image
     std::unordered_map<std::string, LoadedSkinFile> files{}; // by name, for this load
     SkinLoadObserver *observer = nullptr;                    // told what the loader reads, when set
+    bool unreadable_reported = false;                        // one message for all unreadable files
 };
 
 // Reads `name` from the archive and decodes it into `target`: ".tga"
@@ -193,7 +195,11 @@ struct SkinLoadContext {
 // decoded once per context: a later reference gets the same image (sharing
 // its pixels, charged to the pixel budget once) or the same failure, and a
 // missing file is reported again. A name that no decoder takes, and any name
-// once the pixel budget is spent, is only looked up, not read.
+// once the pixel budget is spent, is only looked up, not read. A file that
+// is in the skin but cannot be read (damaged, or beyond the load's read
+// budget) is reported once per load, with the first such name: a skin that
+// names one damaged or huge member under thousands of names would otherwise
+// put up a message box for each.
 void load_skin_image(SkinLoadContext &context, const std::string &name, SkinImage &target);
 
 // Fills `skin` (which holds the start values) from the bytes of

@@ -242,10 +242,16 @@ void load_skin_image(SkinLoadContext &context, const std::string &name, SkinImag
             else
                 decode_png(loaded.image, bytes->data(), bytes->size(), context.pixel_budget);
             if (loaded.image.has_image()) context.pixel_budget -= int64_t(loaded.image.width) * loaded.image.height;
+        } else {
+            loaded.unreadable = context.archive.exists(name);
         }
         cached = context.files.emplace(name, std::move(loaded)).first;
     }
     const LoadedSkinFile &file = cached->second;
+    if (file.unreadable) {
+        if (context.unreadable_reported) return;
+        context.unreadable_reported = true;
+    }
     if (!file.found) {
         context.message(context.message_context, name.c_str(), "Could not find file");
         return;

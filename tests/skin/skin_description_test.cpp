@@ -420,7 +420,7 @@ TEST_F(SkinFixture, SpentPixelBudgetReadsNoMoreImages) {
 // A skin of members that each inflate to the largest member size: the
 // load stops at its read budget, so the members beyond it (what is left of
 // the budget after "gfxindex.cfg" holds one less) are no longer handed out
-// and are reported like missing files.
+// and are reported once, with the first of them.
 TEST_F(SkinFixture, ALoadInflatesAtMostItsReadBudget) {
     // One compressed payload under several names (compressing it once keeps
     // the test quick).
@@ -439,9 +439,41 @@ TEST_F(SkinFixture, ALoadInflatesAtMostItsReadBudget) {
 
     std::unique_ptr<SkinDescription> skin = load_skin_description(path.c_str(), MessageLog::sink, &log);
     ASSERT_TRUE(skin);
-    ASSERT_EQ(log.messages.size(), 2u);
+    ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_EQ(log.messages[0].first, "big" + std::to_string(fitting) + ".png");
-    EXPECT_EQ(log.messages[1].first, "big" + std::to_string(fitting + 1) + ".png");
+}
+
+// Thousands of names of members that are in the skin but cannot be read
+// (a damaged deflate stream, an unknown method) give one message for the
+// load; missing files are still reported one by one, and a readable image
+// still loads.
+TEST_F(SkinFixture, UnreadableMembersAreReportedOncePerLoad) {
+    ZipEntrySpec damaged = ZipWriter::make_entry("", Bytes(4096, 7), true);
+    std::fill(damaged.payload.begin(), damaged.payload.end(), uint8_t(0xff)); // a reserved block type
+    ZipEntrySpec unknown = ZipWriter::make_entry("", Bytes(64, 7), false);
+    unknown.method = 12;
+    ZipWriter w;
+    std::string cfg = "(s (gfx name=g";
+    for (int i = 0; i < 1000; ++i) {
+        damaged.name = "bad" + std::to_string(i) + ".png";
+        unknown.name = "odd" + std::to_string(i) + ".tga";
+        w.add_entry(damaged);
+        w.add_entry(unknown);
+        cfg += " (img src=" + damaged.name + ") (img src=" + unknown.name + ")";
+    }
+    cfg += " (img src=gone.tga) (img src=gone.tga) (img src=ok.tga))";
+    cfg += " (object type=track width=10 background=ok.tga))";
+    w.add("ok.tga", solid_tga(10, 10), true);
+    w.add("gfxindex.cfg", cfg, true);
+    std::string path = dir.write("unreadable.gfx", w.finish());
+
+    std::unique_ptr<SkinDescription> skin = load_skin_description(path.c_str(), MessageLog::sink, &log);
+    ASSERT_TRUE(skin);
+    EXPECT_TRUE(skin->track.background.has_image());
+    ASSERT_EQ(log.messages.size(), 3u);
+    EXPECT_EQ(log.messages[0], std::make_pair(std::string("bad0.png"), std::string("Could not find file")));
+    EXPECT_EQ(log.messages[1].first, "gone.tga");
+    EXPECT_EQ(log.messages[2].first, "gone.tga");
 }
 
 TEST(GraphicDrawable, KnowsWhatEachKindNeeds) {
