@@ -102,6 +102,9 @@ void MixerWindow::redraw_region(const Rect &rect, bool no_invalidate) {
     }
     const int32_t asked_scroll = pending_scroll.exchange(-1, std::memory_order_relaxed);
     if (asked_scroll != -1) scroll = asked_scroll;
+    // The layout may move the meters and the region covers them: the next
+    // meter refresh draws them whole.
+    forget_meter_pixels();
     for (;;) {
         full_redraw = true;
         // Flags stay set for controls this pass does not repaint completely

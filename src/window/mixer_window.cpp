@@ -98,6 +98,7 @@ std::atomic<uint32_t> &MixerWindow::dirty(StripKind kind, int32_t index) {
 void MixerWindow::use_surface(const PixelSurface &surface) {
     platform::LockGuard hold(lock);
     back_buffer = surface;
+    forget_meter_pixels();
     client_width = surface.width;
     client_height = surface.height;
 }

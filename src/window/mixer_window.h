@@ -382,6 +382,9 @@ private:
     void peak_hold(MeterChannel &channel);
     void refresh_client_meters();
     void draw_meters_of(StripKind kind, int32_t index, const DrawClip &clip);
+    // Every meter's pixels in the back buffer become unknown: the next meter
+    // refresh draws them whole. Lock held.
+    void forget_meter_pixels();
     const MeterComposite *meter_composite(int32_t graphic);
 
     static void deliver_learn(void *window);

@@ -47,6 +47,30 @@ const MeterComposite *MixerWindow::meter_composite(int32_t graphic) {
     return c.get();
 }
 
+namespace {
+
+Rect bounding(const Rect &a, const Rect &b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return Rect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
+                a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
+bool same_rect(const Rect &a, const Rect &b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+} // namespace
+
+void MixerWindow::forget_meter_pixels() {
+    auto forget = [](StripView &v) {
+        for (MeterChannel &m : v.meters) m.painted = Rect{};
+    };
+    for (StripView &t : tracks) forget(t);
+    for (StripView &g : groups) forget(g);
+    forget(master);
+}
+
 void MixerWindow::draw_meter(StripKind kind, int32_t index, int32_t channel, const ControlBinding &control, int32_t x,
                              int32_t y, const DrawClip &clip) {
     StripView &view = strip(kind, index);
@@ -61,7 +85,8 @@ void MixerWindow::draw_meter(StripKind kind, int32_t index, int32_t channel, con
     const int32_t w = int32_t(width);
     const Rect meter{x, y, x + w, y + height};
     if (meter_pass == MeterPass::to_screen) {
-        copy_to_screen(intersect(meter, intersect(clip_rect(clip), Rect{0, 0, client_width, client_height})));
+        copy_to_screen(m.unshown);
+        m.unshown = Rect{};
         m.fresh.store(0, std::memory_order_relaxed);
         return;
     }
@@ -69,26 +94,62 @@ void MixerWindow::draw_meter(StripKind kind, int32_t index, int32_t channel, con
     const int32_t rows = meter_rows(m.level.load(std::memory_order_relaxed), height);
     const int32_t mark = meter_rows(m.peak, height);
     const int32_t lit_top = height - rows, mark_top = height - mark;
-    if (const MeterComposite *c = meter_composite(control.graphic)) {
+    const int32_t mark_rows = skin.vupeakheight > 0 ? skin.vupeakheight : 0;
+    const Rect shows = intersect(meter, clip_rect(clip));
+    const MeterComposite *c = meter_composite(control.graphic);
+    // The rows of the meter to draw: all of them, or in a meter refresh over
+    // the meter it drew last, only those whose pixels change (where the lit
+    // rows begin or end, where the peak mark was and is).
+    int32_t from = 0, to = height;
+    if (c && meter_pass == MeterPass::refresh && !shows.empty() && same_rect(m.painted, shows)) {
+        from = height;
+        to = 0;
+        auto take = [&](int32_t top, int32_t bottom) {
+            if (top >= bottom) return;
+            from = top < from ? top : from;
+            to = bottom > to ? bottom : to;
+        };
+        const int32_t was_lit = m.painted_lit_top, was_mark = m.painted_mark_top;
+        take(was_lit < lit_top ? was_lit : lit_top, was_lit < lit_top ? lit_top : was_lit);
+        if (was_mark != mark_top) {
+            take(was_mark, was_mark + mark_rows);
+            take(mark_top, mark_top + mark_rows);
+        }
+        from = from < 0 ? 0 : from;
+        to = to > height ? height : to;
+        if (from >= to) return; // the same pixels
+    }
+    // In a meter refresh from the composed frames the meter's pixels are
+    // known afterwards; any other drawing leaves them unknown.
+    const bool known = c && meter_pass == MeterPass::refresh;
+    m.painted = known ? shows : Rect{};
+    m.painted_lit_top = lit_top;
+    m.painted_mark_top = mark_top;
+    DrawClip band = clip;
+    intersect_clip(band, draw_clip(Rect{x, y + from, x + w, y + to}, clip.no_invalidate));
+    if (c) {
         // The same pixels as the blends below, from the frames composed once:
         // unlit rows, lit rows over unlit, and the peak mark's rows over
         // whichever of the two they fall on.
-        const int32_t mark_end = mark_top + (skin.vupeakheight > 0 ? skin.vupeakheight : 0);
-        blit(back_buffer, x, y, w, lit_top, unlit, 0, 0, BlitMode::copy, clip);
-        blit(back_buffer, x, y + lit_top, w, rows, c->lit_on_unlit, 0, lit_top, BlitMode::copy, clip);
+        const int32_t mark_end = mark_top + mark_rows;
+        blit(back_buffer, x, y, w, lit_top, unlit, 0, 0, BlitMode::copy, band);
+        blit(back_buffer, x, y + lit_top, w, rows, c->lit_on_unlit, 0, lit_top, BlitMode::copy, band);
         const int32_t over_unlit_end = mark_end < lit_top ? mark_end : lit_top;
         blit(back_buffer, x, y + mark_top, w, over_unlit_end - mark_top, c->lit_on_unlit, 0, mark_top, BlitMode::copy,
-             clip);
+             band);
         const int32_t over_lit_top = mark_top > lit_top ? mark_top : lit_top;
         blit(back_buffer, x, y + over_lit_top, w, mark_end - over_lit_top, c->lit_twice, 0, over_lit_top,
-             BlitMode::copy, clip);
+             BlitMode::copy, band);
     } else {
         blit(back_buffer, x, y, w, height, unlit, 0, 0, BlitMode::copy, clip);
         blit(back_buffer, x, y + lit_top, w, rows, lit, 0, lit_top, BlitMode::blend, clip);
         blit(back_buffer, x, y + mark_top, w, skin.vupeakheight, lit, 0, mark_top, BlitMode::blend, clip);
     }
-    draw_overlays(intersect(meter, clip_rect(clip)));
+    const Rect drawn = intersect(clip_rect(band), meter);
+    draw_overlays(drawn);
     if (meter_pass == MeterPass::back_buffer) invalidate(meter, clip);
+    if (meter_pass == MeterPass::refresh)
+        m.unshown = bounding(m.unshown, intersect(drawn, Rect{0, 0, client_width, client_height}));
 }
 
 void MixerWindow::peak_hold(MeterChannel &m) {
@@ -154,15 +215,15 @@ void MixerWindow::refresh_meters(const DrawClip &clip) {
     for (int32_t g = 0; g < window_groups; ++g) draw_pass(StripKind::group, g);
     for (int32_t t = 0; t < n; ++t) draw_pass(StripKind::track, t);
 
-    draw_overlays(clip_rect(clip));
     if (drag_mode.load(std::memory_order_relaxed) == int32_t(DragMode::control) || tooltip_visible)
         draw_tooltip(tooltip_text);
 
     meter_pass = MeterPass::to_screen;
     auto copy_pass = [&](StripKind kind, int32_t index) {
         StripView &v = strip(kind, index);
-        bool differs = v.meters[0].drawn != v.meters[0].shown;
-        if (kind == StripKind::master) differs = differs || v.meters[1].drawn != v.meters[1].shown;
+        bool differs = v.meters[0].drawn != v.meters[0].shown || !v.meters[0].unshown.empty();
+        if (kind == StripKind::master)
+            differs = differs || v.meters[1].drawn != v.meters[1].shown || !v.meters[1].unshown.empty();
         if (!differs) return;
         v.meters[0].shown = v.meters[0].drawn;
         v.meters[1].shown = v.meters[1].drawn;

@@ -155,6 +155,9 @@ void MixerWindow::draw_controls(StripKind kind, int32_t index, int32_t x, int32_
             continue;
         default: continue;
         }
+        // The control may overlap a meter of the strip: the next meter
+        // refresh draws the meters whole.
+        for (MeterChannel &m : view.meters) m.painted = Rect{};
         if (slot_key && view.controller[key].load(std::memory_order_relaxed) != 0 &&
             (g->kind != GraphicKind::button || control.value == 1))
             draw_binding_frame(frame, clip);

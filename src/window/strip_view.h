@@ -18,6 +18,7 @@
 
 #include "console/parameters.h"
 #include "settings/files/settings_target.h"
+#include "window/pixels.h"
 
 namespace corvane {
 
@@ -66,6 +67,16 @@ struct MeterChannel {
     int32_t shown = 0;
     int32_t peak = 0;
     int32_t peak_age = 0;
+    // What the back buffer holds of the meter since the last meter refresh
+    // drew it from the composed frames: where it showed (the meter cut to
+    // the clip) and the tops of its lit rows and of its peak mark. Empty
+    // when unknown: anything else drew there since, or the meter was drawn
+    // whole. A refresh then redraws only the rows that change.
+    Rect painted;
+    int32_t painted_lit_top = 0;
+    int32_t painted_mark_top = 0;
+    // The rows a meter refresh drew and has not yet copied to the screen.
+    Rect unshown;
 };
 
 // `shown` value that forces the next redraw of a meter.

@@ -124,6 +124,116 @@ TEST(MeterRefresh, CopiesOnlyChangedMetersToTheScreen) {
     EXPECT_TRUE(shell.invalidations().empty());
 }
 
+TEST(MeterRefresh, CopiesOnlyTheRowsThatChange) {
+    OpenWindow w;
+    MixerWindow &win = *w.window;
+    win.vu_mode.store(int32_t(VuMode::click_reset)); // the peak mark stays at the top
+    HeadlessShell &shell = w.shell();
+    const DrawClip clip = draw_clip(Rect{0, 0, win.client_width, win.client_height}, false);
+    const int32_t x = win.tracks[1].x + 16;
+    shell.paint();
+    win.feed_meter(2, 1, 32768);
+    win.refresh_meters(clip);
+    struct Step {
+        int32_t level;
+        int32_t top, rows; // the copy to the screen, in meter rows; 0 rows: none
+    };
+    const Step steps[] = {
+        {16384, 0, 10}, // ten rows go dark under the mark
+        {16384, 0, 0},  // the same rows and mark: nothing to copy
+        {16800, 0, 0},  // another level, the same rows
+        {18022, 9, 1},  // one row more
+        {0, 9, 11},     // all dark but the mark
+    };
+    for (const Step &step : steps) {
+        shell.clear_records();
+        win.feed_meter(2, 1, step.level);
+        win.refresh_meters(clip);
+        const std::vector<Rect> copies = shell.screen_copies();
+        if (step.rows == 0) {
+            EXPECT_TRUE(copies.empty()) << step.level;
+            continue;
+        }
+        ASSERT_EQ(copies.size(), 1u) << step.level;
+        EXPECT_EQ(copies[0].left, x) << step.level;
+        EXPECT_EQ(copies[0].width(), 2) << step.level;
+        EXPECT_EQ(copies[0].top, meter_top + step.top) << step.level;
+        EXPECT_EQ(copies[0].height(), step.rows) << step.level;
+    }
+    // What reached the screen is the whole picture.
+    EXPECT_EQ(shell.screen(), shell.back_buffer_pixels());
+}
+
+// A small skin whose meter frames have a different pixel at every place and
+// a lit frame that lets the unlit one show through, so that every row drawn
+// from the wrong frame, row or place shows.
+SkinDescription patterned_meter_skin() {
+    SkinDescription s = test::small_skin();
+    SkinGraphic &meter = s.graphics[size_t(test::graphic_index(s, "meter"))];
+    meter.frames = {test::pattern(2, 20, 0xff000010u), test::pattern(2, 20, 0x8000f000u)};
+    return s;
+}
+
+TEST(MeterRefresh, DrawingOnlyChangedRowsGivesTheWholeRedrawsPicture) {
+    for (VuMode mode : {VuMode::normal, VuMode::click_reset}) {
+        OpenWindow w(patterned_meter_skin());
+        MixerWindow &win = *w.window;
+        win.vu_mode.store(int32_t(mode));
+        HeadlessShell &shell = w.shell();
+        shell.paint();
+        const Rect whole{0, 0, win.client_width, win.client_height};
+        uint32_t seed = 12345;
+        auto next_level = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            const uint32_t r = (seed >> 16) % 100;
+            // Mostly small moves, now and then a jump or silence, so that
+            // peaks rise, hold and fall.
+            return r < 10 ? 0 : r < 20 ? 32768 : int32_t(8000 + r * 200);
+        };
+        for (int32_t turn = 1; turn <= 400; ++turn) {
+            for (int32_t t = 0; t < 4; ++t)
+                if ((turn + t) % 3 != 0) win.feed_meter(2, t, next_level());
+            win.feed_meter(1, turn % 4, next_level());
+            win.feed_meter(0, 0, next_level());
+            if (turn % 2) win.feed_meter(0, 1, next_level());
+            win.refresh_step();
+            if (turn % 9 != 0) continue;
+            // The meters went to the screen as they were drawn.
+            ASSERT_EQ(shell.screen(), shell.back_buffer_pixels()) << "turn " << turn << " mode " << int(mode);
+            const std::vector<uint32_t> refreshed = shell.back_buffer_pixels();
+            win.redraw_region(whole, true); // every meter drawn whole at its level and peak
+            ASSERT_EQ(refreshed, shell.back_buffer_pixels()) << "turn " << turn << " mode " << int(mode);
+        }
+    }
+}
+
+TEST(MeterRefresh, AControlRepaintedOverAMeterIsCoveredByTheMeterAgain) {
+    // The Pan knob moved under the lower rows of track 0's meter: a whole
+    // redraw draws the meter over it.
+    SkinDescription s = patterned_meter_skin();
+    for (ControlBinding &c : s.track.controls)
+        if (c.id == 6) {
+            c.x = 14;
+            c.y = 36;
+        }
+    OpenWindow w(s);
+    MixerWindow &win = *w.window;
+    win.vu_mode.store(int32_t(VuMode::click_reset));
+    win.feed_meter(2, 0, 32768);
+    win.refresh_step();
+    win.feed_meter(2, 0, 30000);
+    win.refresh_step();
+    // A tick moves the knob: the controls pass paints it over the meter,
+    // then the meters move by a row.
+    w.host.set(StripKind::track, 0, 6, 128);
+    win.sync_from_engine();
+    win.feed_meter(2, 0, 28000);
+    win.refresh_step();
+    const std::vector<uint32_t> refreshed = w.shell().back_buffer_pixels();
+    win.redraw_region(Rect{0, 0, win.client_width, win.client_height}, true);
+    EXPECT_EQ(refreshed, w.shell().back_buffer_pixels());
+}
+
 TEST(MeterRefresh, DoesNothingWhileBusy) {
     WindowBench b;
     b.draw_all();
