@@ -374,7 +374,6 @@ private:
                     const DrawClip &clip);
     void draw_strip_name(StripKind kind, int32_t index, int32_t x, int32_t y, const DrawClip &clip);
     void invalidate(const Rect &rect, const DrawClip &clip);
-    void copy_to_screen(const Rect &rect);
     void send_feedback(StripKind kind, int32_t slot, int32_t value, int32_t controller, int32_t channel);
     bool sync_strip(StripKind kind, int32_t index, const uint8_t *block, int32_t channel);
     void resize_to_natural();
@@ -396,6 +395,10 @@ private:
     std::atomic<uint64_t> take_notices_{0};                         // tracks whose take changed, not yet told
     int64_t refresh_clock_ = 0;                                     // advance_refresh: time not yet spent in turns
     std::vector<std::unique_ptr<MeterComposite>> meter_composites_; // by graphic; lock held
+    // The rows one meter refresh copies to the screen, given to the shell at
+    // once; one per meter channel. Lock held.
+    Rect meter_copies_[window_tracks + window_groups + 2];
+    int32_t meter_copy_count_ = 0;
 };
 
 // The shared skin's user counter: 1 at the first successful load, one more

@@ -18,10 +18,6 @@ int32_t meter_rows(int32_t level, int32_t height) {
     return int32_t(rows > h ? h : rows);
 }
 
-void MixerWindow::copy_to_screen(const Rect &rect) {
-    if (shell_ && !rect.empty()) shell_->copy_to_screen(rect);
-}
-
 const MeterComposite *MixerWindow::meter_composite(int32_t graphic) {
     const SkinGraphic &g = skin.graphics[size_t(graphic)];
     const SkinImage &unlit = g.frames[0], &lit = g.frames[1];
@@ -85,7 +81,10 @@ void MixerWindow::draw_meter(StripKind kind, int32_t index, int32_t channel, con
     const int32_t w = int32_t(width);
     const Rect meter{x, y, x + w, y + height};
     if (meter_pass == MeterPass::to_screen) {
-        copy_to_screen(m.unshown);
+        // A channel's rows go once per pass (a second meter of the same
+        // channel finds them taken): one place per channel is enough.
+        const int32_t places = int32_t(sizeof meter_copies_ / sizeof meter_copies_[0]);
+        if (!m.unshown.empty() && meter_copy_count_ < places) meter_copies_[meter_copy_count_++] = m.unshown;
         m.unshown = Rect{};
         m.fresh.store(0, std::memory_order_relaxed);
         return;
@@ -219,6 +218,7 @@ void MixerWindow::refresh_meters(const DrawClip &clip) {
         draw_tooltip(tooltip_text);
 
     meter_pass = MeterPass::to_screen;
+    meter_copy_count_ = 0;
     auto copy_pass = [&](StripKind kind, int32_t index) {
         StripView &v = strip(kind, index);
         bool differs = v.meters[0].drawn != v.meters[0].shown || !v.meters[0].unshown.empty();
@@ -232,6 +232,8 @@ void MixerWindow::refresh_meters(const DrawClip &clip) {
     copy_pass(StripKind::master, 0);
     for (int32_t g = 0; g < window_groups; ++g) copy_pass(StripKind::group, g);
     for (int32_t t = 0; t < n; ++t) copy_pass(StripKind::track, t);
+    if (shell_ && meter_copy_count_ > 0) shell_->copy_rects_to_screen(meter_copies_, meter_copy_count_);
+    meter_copy_count_ = 0;
     meter_pass = MeterPass::back_buffer;
 }
 

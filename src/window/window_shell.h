@@ -73,6 +73,11 @@ public:
     // Copies a client rectangle of the back buffer to the screen now,
     // without a paint message.
     virtual void copy_to_screen(const Rect &rect) = 0;
+    // The same for several rectangles at once (a meter refresh's changed
+    // rows): a shell may share the work of reaching the screen among them.
+    virtual void copy_rects_to_screen(const Rect *rects, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) copy_to_screen(rects[i]);
+    }
 
     // ---- what the interaction needs --------------------------------------
     // Starts (or restarts) a timer of the window: on_timer(id) comes every

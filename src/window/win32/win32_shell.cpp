@@ -146,6 +146,20 @@ void Win32Shell::copy_to_screen(const Rect &rect) {
     ReleaseDC(window, screen);
 }
 
+void Win32Shell::copy_rects_to_screen(const Rect *rects, int32_t count) {
+    HWND window = handle();
+    if (!window || !memory_dc_ || count <= 0) return;
+    // One cache DC for all of them: taking and giving back a DC costs more
+    // than a meter's few rows.
+    HDC screen = GetDCEx(window, nullptr, DCX_CACHE);
+    if (!screen) return;
+    for (int32_t i = 0; i < count; ++i) {
+        const Rect &r = rects[i];
+        if (!r.empty()) BitBlt(screen, r.left, r.top, r.width(), r.height(), memory_dc_, r.left, r.top, SRCCOPY);
+    }
+    ReleaseDC(window, screen);
+}
+
 void Win32Shell::set_timer(int32_t id, int32_t milliseconds) {
     if (HWND window = handle()) SetTimer(window, UINT_PTR(id), UINT(milliseconds), nullptr);
 }

@@ -54,6 +54,7 @@ public:
     void invalidate(const Rect &rect) override;
     void validate(const Rect &rect) override;
     void copy_to_screen(const Rect &rect) override;
+    void copy_rects_to_screen(const Rect *rects, int32_t count) override;
     // Timers and the capture of the interaction; the end of the capture
     // (here or by another window) arrives as WM_CAPTURECHANGED.
     void set_timer(int32_t id, int32_t milliseconds) override;
