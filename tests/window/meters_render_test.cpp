@@ -175,36 +175,56 @@ SkinDescription patterned_meter_skin() {
 }
 
 TEST(MeterRefresh, DrawingOnlyChangedRowsGivesTheWholeRedrawsPicture) {
-    for (VuMode mode : {VuMode::normal, VuMode::click_reset}) {
-        OpenWindow w(patterned_meter_skin());
-        MixerWindow &win = *w.window;
-        win.vu_mode.store(int32_t(mode));
-        HeadlessShell &shell = w.shell();
-        shell.paint();
-        const Rect whole{0, 0, win.client_width, win.client_height};
-        uint32_t seed = 12345;
-        auto next_level = [&seed] {
-            seed = seed * 1103515245u + 12345u;
-            const uint32_t r = (seed >> 16) % 100;
-            // Mostly small moves, now and then a jump or silence, so that
-            // peaks rise, hold and fall.
-            return r < 10 ? 0 : r < 20 ? 32768 : int32_t(8000 + r * 200);
-        };
-        for (int32_t turn = 1; turn <= 400; ++turn) {
-            for (int32_t t = 0; t < 4; ++t)
-                if ((turn + t) % 3 != 0) win.feed_meter(2, t, next_level());
-            win.feed_meter(1, turn % 4, next_level());
-            win.feed_meter(0, 0, next_level());
-            if (turn % 2) win.feed_meter(0, 1, next_level());
-            win.refresh_step();
-            if (turn % 9 != 0) continue;
-            // The meters went to the screen as they were drawn.
-            ASSERT_EQ(shell.screen(), shell.back_buffer_pixels()) << "turn " << turn << " mode " << int(mode);
-            const std::vector<uint32_t> refreshed = shell.back_buffer_pixels();
-            win.redraw_region(whole, true); // every meter drawn whole at its level and peak
-            ASSERT_EQ(refreshed, shell.back_buffer_pixels()) << "turn " << turn << " mode " << int(mode);
+    struct Case {
+        const char *name;
+        int32_t tracks;
+        int32_t screen_width; // 0: the natural width
+        int32_t scroll;
+    };
+    // Scrolled by 75 in a window 150 wide: track 3's meter lies under the
+    // left border, group 2's meter is cut by the strips' right edge (138,
+    // before the docked master) under the dock border.
+    const Case cases[] = {{"natural width", 4, 0, 0}, {"scrolled", 8, 150 + 8, 75}};
+    for (const Case &k : cases)
+        for (VuMode mode : {VuMode::normal, VuMode::click_reset}) {
+            OpenWindow w(patterned_meter_skin(), k.tracks, false, k.screen_width);
+            MixerWindow &win = *w.window;
+            win.vu_mode.store(int32_t(mode));
+            HeadlessShell &shell = w.shell();
+            const Rect whole{0, 0, win.client_width, win.client_height};
+            if (k.scroll) {
+                ASSERT_NE(win.scrollbar_shown.load(), 0) << k.name;
+                win.pending_scroll.store(k.scroll);
+                win.redraw_region(whole, true);
+                ASSERT_EQ(win.scroll, k.scroll) << k.name;
+                ASSERT_EQ(win.scroll_right, win.groups[2].x + 12 + 1) << k.name;
+            }
+            shell.paint();
+            uint32_t seed = 12345;
+            auto next_level = [&seed] {
+                seed = seed * 1103515245u + 12345u;
+                const uint32_t r = (seed >> 16) % 100;
+                // Mostly small moves, now and then a jump or silence, so that
+                // peaks rise, hold and fall.
+                return r < 10 ? 0 : r < 20 ? 32768 : int32_t(8000 + r * 200);
+            };
+            for (int32_t turn = 1; turn <= 400; ++turn) {
+                for (int32_t t = 0; t < k.tracks; ++t)
+                    if ((turn + t) % 3 != 0) win.feed_meter(2, t, next_level());
+                win.feed_meter(1, turn % 4, next_level());
+                win.feed_meter(0, 0, next_level());
+                if (turn % 2) win.feed_meter(0, 1, next_level());
+                win.refresh_step();
+                if (turn % 9 != 0) continue;
+                // The meters went to the screen as they were drawn.
+                ASSERT_EQ(shell.screen(), shell.back_buffer_pixels())
+                    << k.name << ", turn " << turn << ", mode " << int(mode);
+                const std::vector<uint32_t> refreshed = shell.back_buffer_pixels();
+                win.redraw_region(whole, true); // every meter drawn whole at its level and peak
+                ASSERT_EQ(refreshed, shell.back_buffer_pixels())
+                    << k.name << ", turn " << turn << ", mode " << int(mode);
+            }
         }
-    }
 }
 
 TEST(MeterRefresh, AControlRepaintedOverAMeterIsCoveredByTheMeterAgain) {
