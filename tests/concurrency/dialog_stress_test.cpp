@@ -271,7 +271,9 @@ TEST(DialogStress, TheWindowsDialogsWhileTakesOpenAndLearnsArrive) {
     ASSERT_NE(midi, nullptr);
     std::vector<float> out(2 * 256);
     bool finite = true;
-    for (int block = 0; block < 300 || shared.rounds.load() < 30; ++block) {
+    // Until the window's user has had its rounds and at least one learn was
+    // caught while armed, however the threads are scheduled.
+    for (int block = 0; block < 300 || shared.rounds.load() < 30 || shared.learned.load() == 0; ++block) {
         if (block % 5 == 0) {
             // Play and Off in turn, written into the row as the host does
             // (only this thread writes the value blocks): each opens or
