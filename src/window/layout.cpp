@@ -166,13 +166,18 @@ void MixerWindow::draw_strips(const DrawClip &clip) {
     for (int32_t g = 0; g < window_groups; ++g) undocked(StripKind::group, g);
     undocked(StripKind::master, 0);
 
+    // Docked strips wider than the room beside the parts panel (a window
+    // at its narrowest) are cut at the panel, as their controls and meters
+    // are cut when they are repainted alone and as the hit test sees them.
+    DrawClip dock = draw_clip(Rect{parts_width, 0, client_width, client_height}, clip.no_invalidate);
+    intersect_clip(dock, clip);
     int64_t dx = scroll_right;
     auto docked = [&](StripKind kind, int32_t index) {
         StripView &v = strip(kind, index);
         if (!v.docked) return;
         const int32_t w = strip_width(kind);
         v.x = int32_t(dx);
-        if (dx + w > 0) draw_strip(kind, index, v.x, 0, key_whole_strip, clip);
+        if (dx + w > parts_width) draw_strip(kind, index, v.x, 0, key_whole_strip, dock);
         dx += w;
     };
     for (int32_t t = 0; t < n; ++t) docked(StripKind::track, t);

@@ -29,8 +29,11 @@ void MixerWindow::draw_parts_panel(const DrawClip &clip) {
 }
 
 void MixerWindow::draw_overlays(const Rect &rect) {
-    if (rect.empty()) return;
-    const DrawClip cut = draw_clip(rect, true);
+    // The borders belong to the strip area: a dock border pushed left of the
+    // parts panel by wide docked strips stays off the panel.
+    const Rect area = intersect(rect, Rect{skin.parts_width, 0, client_width, client_height});
+    if (area.empty()) return;
+    const DrawClip cut = draw_clip(area, true);
     auto border = [&](const SkinGraphic *g, int32_t x) {
         if (!g || !graphic_drawable(*g)) return;
         for (int32_t k = 0; k < skin.part_count; ++k) {

@@ -103,6 +103,27 @@ TEST(Overlays, NoLeftBorderAtScrollZeroAndNoDockBorderWithNothingDocked) {
     for (int32_t x = 0; x < plain.width; ++x) ASSERT_NE(plain.at(x, 5), dock_border) << x;
 }
 
+// Docked strips wider than the room beside the parts panel are cut at the
+// panel, with their dock border: the panel and its hide buttons show as
+// they do with nothing docked.
+TEST(Overlays, DockedStripsWiderThanTheirRoomLeaveThePartsPanelAlone) {
+    WindowBench plain;
+    plain.window->master.docked = 0;
+    plain.window->scrollbar_shown.store(1);
+    plain.draw_all(30, 66);
+    WindowBench crowded;
+    for (int32_t t = 0; t < 4; ++t) crowded.window->tracks[t].docked = 1;
+    for (int32_t g = 0; g < 4; ++g) crowded.window->groups[g].docked = 1;
+    crowded.window->scrollbar_shown.store(1);
+    crowded.draw_all(30, 66);
+    ASSERT_LT(crowded.window->scroll_right, 0); // the docked strips start left of the client
+    const int32_t panel = crowded.skin.parts_width;
+    for (int32_t y = 0; y < 50; ++y)
+        for (int32_t x = 0; x < panel; ++x) ASSERT_EQ(crowded.at(x, y), plain.at(x, y)) << x << ", " << y;
+    // Right of the panel the docked strips show.
+    EXPECT_NE(crowded.at(panel, 5), plain.at(panel, 5));
+}
+
 TEST(Scrolling, ScrollNeverPassesItsMaximumAndIsZeroWithoutTheRow) {
     WindowBench b;
     b.window->scrollbar_shown.store(1);
