@@ -50,26 +50,43 @@ std::string windows_path(const std::string &unix_path) {
     return s;
 }
 
-bool run_unix(const std::string &command, int timeout_ms) {
-    const std::string done = scratch_path("done");
-    DeleteFileA(windows_path(done).c_str());
+UnixCommand::UnixCommand(const std::string &command) : done_(scratch_path("done")) {
+    DeleteFileA(windows_path(done_).c_str());
     // The status goes to a temporary name first and is renamed, so the
     // test never reads a half-written file.
-    std::string line = "/bin/sh -c \"" + command + "; echo $? > " + done + ".part; mv " + done + ".part " + done + "\"";
+    std::string line =
+        "/bin/sh -c \"" + command + "; echo $? > " + done_ + ".part; mv " + done_ + ".part " + done_ + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        ended_ = true;
+        return;
+    }
+    started_ = true;
     if (process.hProcess) CloseHandle(process.hProcess);
     if (process.hThread) CloseHandle(process.hThread);
+}
+
+UnixCommand::~UnixCommand() {
+    if (started_) DeleteFileA(windows_path(done_).c_str());
+}
+
+bool UnixCommand::ended() {
+    if (ended_) return true;
     std::vector<uint8_t> status;
+    if (!read_file(windows_path(done_), status)) return false;
+    DeleteFileA(windows_path(done_).c_str());
+    ended_ = true;
+    succeeded = !status.empty() && status[0] == '0';
+    return true;
+}
+
+bool run_unix(const std::string &command, int timeout_ms) {
+    UnixCommand run(command);
     const DWORD end = GetTickCount() + DWORD(timeout_ms);
     while (int32_t(end - GetTickCount()) > 0) {
-        if (read_file(windows_path(done), status)) {
-            DeleteFileA(windows_path(done).c_str());
-            return !status.empty() && status[0] == '0';
-        }
+        if (run.ended()) return run.succeeded;
         // The window keeps answering while the tool runs: the events it
         // sends arrive as messages of this thread.
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
@@ -79,7 +96,7 @@ bool run_unix(const std::string &command, int timeout_ms) {
             DispatchMessageA(&message);
         }
     }
-    return false;
+    return run.ended() && run.succeeded;
 }
 
 bool parse_xwd(const std::vector<uint8_t> &b, Screenshot &out, std::string &error) {
@@ -125,10 +142,12 @@ bool parse_xwd(const std::vector<uint8_t> &b, Screenshot &out, std::string &erro
     return true;
 }
 
-bool take_screenshot(Screenshot &out, std::string &error) {
+namespace {
+
+bool take_xwd(const std::string &source, Screenshot &out, std::string &error) {
     const std::string file = scratch_path("xwd");
-    if (!run_unix("xwd -root -silent -out " + file)) {
-        error = "xwd -root did not run";
+    if (!run_unix("xwd " + source + " -silent -out " + file)) {
+        error = "xwd " + source + " did not run";
         return false;
     }
     std::vector<uint8_t> bytes;
@@ -139,6 +158,14 @@ bool take_screenshot(Screenshot &out, std::string &error) {
         return false;
     }
     return parse_xwd(bytes, out, error);
+}
+
+} // namespace
+
+bool take_screenshot(Screenshot &out, std::string &error) { return take_xwd("-root", out, error); }
+
+bool take_window_screenshot(unsigned long window, Screenshot &out, std::string &error) {
+    return take_xwd("-id " + std::to_string(window), out, error);
 }
 
 Screenshot crop(const Screenshot &shot, const Rect &rect) {

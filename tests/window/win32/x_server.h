@@ -22,6 +22,24 @@ namespace corvane::test {
 // ran and exited with 0. The command must not contain double quotes.
 bool run_unix(const std::string &command, int timeout_ms = 15000);
 
+// A shell command line started on the Unix side without waiting for it:
+// input for a nested modal loop (a popup menu, a file dialog) that this
+// thread runs meanwhile, and that must receive the events itself.
+class UnixCommand {
+public:
+    explicit UnixCommand(const std::string &command);
+    ~UnixCommand();
+    UnixCommand(const UnixCommand &) = delete;
+    UnixCommand &operator=(const UnixCommand &) = delete;
+    // Whether it has ended; `succeeded` tells how.
+    bool ended();
+    bool succeeded = false;
+
+private:
+    std::string done_;
+    bool started_ = false, ended_ = false;
+};
+
 // A screenshot: 0x00RRGGBB pixels, rows top first.
 struct Screenshot {
     int32_t width = 0;
@@ -36,6 +54,9 @@ bool parse_xwd(const std::vector<uint8_t> &bytes, Screenshot &out, std::string &
 
 // The whole X screen, through xwd -root.
 bool take_screenshot(Screenshot &out, std::string &error);
+
+// One X window's own picture (xwd -id), `window` being the X id.
+bool take_window_screenshot(unsigned long window, Screenshot &out, std::string &error);
 
 // The rectangle (screen coordinates) of a screenshot, cut to the screen.
 Screenshot crop(const Screenshot &shot, const Rect &rect);
