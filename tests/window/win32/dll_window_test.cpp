@@ -6,97 +6,17 @@
 // unloading the library none of its threads runs, also when it is loaded a
 // second time. (The MSVC-mode host, tests/abi/msvc_host, opens it through
 // the 4-byte double-click handler.)
-#include "host/abi/abi.h"
-#include "host/host_paths.h"
-#include "platform/platform.h"
-#include "support/test_host.h"
+#include "window/win32/dll_console.h"
 #include "window/win32/real_window.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <cstring>
-
 namespace corvane::test {
 namespace {
 
-constexpr int command_gui = 10; // "GUI..."
 constexpr int tracks = 8;
-
-// A host folder with the default skin in Gear\Effects, named by "BuzzPath"
-// while the tests run.
-class HostFolder {
-public:
-    HostFolder() {
-        const std::string root = windows_path(CORVANE_HOST_FOLDER);
-        CreateDirectoryA(root.c_str(), nullptr);
-        CreateDirectoryA((root + "\\Gear").c_str(), nullptr);
-        CreateDirectoryA((root + "\\Gear\\Effects").c_str(), nullptr);
-        copied = CopyFileA(windows_path(CORVANE_SKIN_ARCHIVE).c_str(), (root + "\\Gear\\Effects\\corvane.gfx").c_str(),
-                           FALSE) != 0;
-        named = platform::registry_write_text(host_settings_key, "BuzzPath", root.c_str());
-    }
-    ~HostFolder() { platform::registry_write_text(host_settings_key, "BuzzPath", ""); }
-    bool copied = false, named = false;
-};
-
-// The library and one console of it, wired to a TestHost the way the host
-// does: timing and callbacks at offsets 16 and 20, init, the track count,
-// then ticks with every parameter at its default in the value blocks.
-class DllConsole {
-public:
-    DllConsole() {
-        library = LoadLibraryA("corvane.dll");
-        if (!library) return;
-        auto create = reinterpret_cast<MachineInterface *(*)()>(platform::library_symbol(library, "CreateMachine"));
-        machine = create ? create() : nullptr;
-        if (!machine) return;
-        void **fields = reinterpret_cast<void **>(machine);
-        timing = TimingRecord{126, 4, 44100, 5250, 0, 0.0f};
-        fields[4] = &timing;
-        fields[5] = static_cast<HostCallbacks *>(&host);
-        machine->init(nullptr);
-        machine->set_track_count(tracks);
-        tick();
-    }
-    ~DllConsole() {
-        destroy();
-        unload();
-    }
-    void tick() {
-        void **fields = reinterpret_cast<void **>(machine);
-        skintool::SceneHost defaults;
-        std::memcpy(fields[1], defaults.global_values(), 78);
-        for (int t = 0; t < 64; ++t)
-            std::memcpy(static_cast<uint8_t *>(fields[2]) + 23 * t, defaults.track_values(t), 23);
-        machine->tick();
-    }
-    void destroy() {
-        if (machine) machine->destroy(1);
-        machine = nullptr;
-    }
-    void unload() {
-        if (library) FreeLibrary(library);
-        library = nullptr;
-    }
-    // The machine's window (the host's name of the machine is its title).
-    HWND window() const { return FindWindowA("corvanewnd", host.name.c_str()); }
-    Rect client_on_screen() const {
-        HWND h = window();
-        RECT client{};
-        POINT origin{0, 0};
-        GetClientRect(h, &client);
-        ClientToScreen(h, &origin);
-        return Rect{int32_t(origin.x), int32_t(origin.y), int32_t(origin.x + client.right),
-                    int32_t(origin.y + client.bottom)};
-    }
-
-    HMODULE library = nullptr;
-    MachineInterface *machine = nullptr;
-    TestHost host;
-    TimingRecord timing{};
-};
 
 // The screen's client area against the render of a new console's state:
 // every parameter at its default, no meter lit. The strip names are the

@@ -187,11 +187,14 @@ void save_screen_area(const Rect &rect, const std::string &name) {
     Screenshot screen;
     std::string error;
     if (!take_screenshot(screen, error)) return;
-    const Screenshot area = crop(screen, rect);
+    save_screenshot(crop(screen, rect), name);
+}
+
+void save_screenshot(const Screenshot &shot, const std::string &name) {
     Picture picture;
-    picture.width = area.width;
-    picture.height = area.height;
-    picture.pixels = area.pixels;
+    picture.width = shot.width;
+    picture.height = shot.height;
+    picture.pixels = shot.pixels;
     skintool::write_picture_png(picture, log_path("window-wine-" + name + ".png"));
 }
 

@@ -73,6 +73,8 @@ Comparison compare_with_render(RealWindow &w, const skintool::Scene &scene, cons
 
 // Keeps a rectangle of the screen as build/logs/window-wine-<name>.png.
 void save_screen_area(const Rect &rect, const std::string &name);
+// Keeps a screenshot as build/logs/window-wine-<name>.png.
+void save_screenshot(const Screenshot &shot, const std::string &name);
 
 // Threads of this process (Toolhelp).
 int thread_count();
