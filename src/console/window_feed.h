@@ -27,8 +27,9 @@ public:
     virtual bool measuring() = 0;
     virtual void feed_meter(int kind, int index, int level) = 0;
     // Thread of on_midi_control: when the bind dialog is learning, binds
-    // `controller` (0-127) through it and ends learning; true then.
-    virtual bool take_learn(int controller) = 0;
+    // `controller` (0-127) through it, moves the new binding with the
+    // message's `value` (0-127) and ends learning; true then.
+    virtual bool take_learn(int controller, int value) = 0;
     // Audio thread (tick), lock-free and never waiting: pending take actions
     // ran on these tracks (bit t for track t): a take opened, closed or
     // failed to open, so the record info shown for them changed.

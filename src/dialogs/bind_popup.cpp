@@ -88,11 +88,24 @@ void BindPopup::clear() {
 
 void BindPopup::hidden() { disarm(); }
 
-void BindPopup::learned(int controller) {
+void BindPopup::learned(int controller, int value) {
     if (!armed_ || controller < 0 || controller > 127) return;
     disarm();
+    const int before = target_controller();
     view_.select_line(BIND_LIST, controller + 1);
     selected(controller + 1);
+    move_learned(controller, value, before);
+}
+
+int BindPopup::target_controller() const {
+    StripRef s;
+    return target_strip(&s) ? host_.control_controller(s, target_.param) : 0;
+}
+
+void BindPopup::move_learned(int controller, int value, int controller_before) {
+    const MidiBinding k = key();
+    if (controller_before == controller + 1 || !binding_valid(k) || target_controller() != controller + 1) return;
+    host_.move_binding(k, value);
 }
 
 } // namespace corvane

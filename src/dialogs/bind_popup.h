@@ -12,7 +12,8 @@
 // Learning: "Learn" arms the popup and raises the window's learning flag;
 // the MIDI input, on its own thread, takes the flag down and posts the
 // controller to the user-interface thread, which calls learned() (or, in
-// the Win32 popup, selects the entry and reports it as a selection). A
+// the Win32 popup, selects the entry, reports it as a selection and calls
+// move_learned()); the message's value then moves the new binding. A
 // learn that arrives after the popup was hidden, re-pointed or given a
 // selection binds nothing: each of those ends learning.
 //
@@ -36,6 +37,9 @@ public:
     // The machine's binding table (false: no room for a new key).
     virtual bool bind_controller(const MidiBinding &key, int controller) = 0;
     virtual void unbind(const MidiBinding &key) = 0;
+    // The message that completed a learn moves the binding of `key` as any
+    // message on its controller does (`value` 0-127).
+    virtual void move_binding(const MidiBinding &key, int value) = 0;
     // The window's `learning` flag, read by the MIDI input.
     virtual void set_learning(bool learning) = 0;
 
@@ -63,8 +67,16 @@ public:
     void learn();
     void clear();
     void hidden();
-    // A controller (0-127) arrived while learning.
-    void learned(int controller);
+    // A controller (0-127) arrived while learning, in a message with
+    // `value`: it is bound, and the message moves the new binding.
+    void learned(int controller, int value);
+    // After a learned controller was chosen: the message's `value` moves
+    // the target's binding, when the choice bound it to `controller` and it
+    // was not bound to it before (then the message moved it already).
+    void move_learned(int controller, int value, int controller_before);
+    // The controller value (controller + 1, 0 none) the target's control
+    // shows.
+    int target_controller() const;
 
     bool learning() const { return armed_; }
     const BindTarget &target() const { return target_; }

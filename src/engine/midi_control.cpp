@@ -55,25 +55,30 @@ void midi_control_change(ConsoleState &m, HostPort &host, WindowFeed *window, in
     if (controller < 0 || controller > 127) return;
     if (channel != m.midi_channel.load(std::memory_order_relaxed)) return;
 
-    // A learning bind dialog binds this controller first; the loop below
-    // then already moves the newly bound parameter.
-    if (window) window->take_learn(controller);
+    // A learning bind dialog takes this controller: the popup binds it on
+    // the user-interface thread and moves the new binding with this value
+    // there (the loop below cannot see a binding that does not exist yet).
+    if (window) window->take_learn(controller, value);
 
     const BindingTable::Reader reader(m.bindings);
     const BindingTable::Table &table = reader.table();
     const int count = table_size(table);
     for (int i = 0; i < count; ++i) {
         const MidiBinding &b = table.entries[i];
-        if (b.controller != controller + 1) continue;
-        int v = 0;
-        bool is_mode = false;
-        if (!midi_host_value(b, value, &v, &is_mode)) continue;
-        if (is_mode) {
-            queue_parameter_change(m, host, b.host_group, b.host_track, b.host_param, v);
-            return;
-        }
-        host.set_parameter(b.host_group, b.host_track, b.host_param, v);
+        if (b.controller == controller + 1 && move_binding(m, host, b, value)) return;
     }
+}
+
+bool move_binding(ConsoleState &m, HostPort &host, const MidiBinding &b, int value) {
+    int v = 0;
+    bool is_mode = false;
+    if (!midi_host_value(b, value, &v, &is_mode)) return false;
+    if (is_mode) {
+        queue_parameter_change(m, host, b.host_group, b.host_track, b.host_param, v);
+        return true;
+    }
+    host.set_parameter(b.host_group, b.host_track, b.host_param, v);
+    return false;
 }
 
 bool bind_controller(ConsoleState &m, const MidiBinding &key, int controller) {

@@ -3,7 +3,9 @@
 // The host passes every control-change message to the extended interface's
 // on_midi_control (slot 7), which hands it to midi_control_change. Messages
 // on another channel than `midi_channel` are ignored; a learning bind
-// dialog takes the controller first (through the window); then every binding of that controller, in table order,
+// dialog takes the controller first (through the window: the popup binds it
+// on the user-interface thread and moves the new binding with the message's
+// value there); then every binding of that controller, in table order,
 // enters its parameter's new value through the host, up to and including
 // the first Mode binding. Mode changes wait for the punch-in loop point
 // while punch-in is on (deferred.h).
@@ -32,6 +34,11 @@ void midi_control_change(ConsoleState &console, HostPort &host, WindowFeed *wind
 // whether that parameter is a Mode (which ends a message's processing).
 // False when the binding names no parameter of the table.
 bool midi_host_value(const MidiBinding &binding, int controller_value, int *host_value, bool *is_mode);
+
+// One binding moved by a controller value (0-127): its parameter's new value
+// entered through the host, a Mode change queued (deferred.h). True when the
+// binding is a Mode binding (a message's processing ends there).
+bool move_binding(ConsoleState &console, HostPort &host, const MidiBinding &binding, int controller_value);
 
 // Adds a binding for `key` (its five key fields; its `controller` is
 // ignored) with controller number plus one `controller`, or changes the

@@ -122,6 +122,10 @@ bool DialogLink::bind_controller(const MidiBinding &key, int controller) {
 
 void DialogLink::unbind(const MidiBinding &key) { corvane::unbind(machine_.console, key); }
 
+void DialogLink::move_binding(const MidiBinding &key, int value) {
+    corvane::move_binding(machine_.console, machine_.host_port, key, value);
+}
+
 bool DialogLink::remove_first_binding(StripRef s, MidiBinding *removed) {
     const BindingTable::Table &table = machine_.console.bindings.published();
     for (int32_t i = 0; i < table.count && i < max_bindings; ++i)

@@ -43,6 +43,7 @@ public:
     // ---- the binding table and the host ----------------------------------
     bool bind_controller(const MidiBinding &key, int controller) override;
     void unbind(const MidiBinding &key) override;
+    void move_binding(const MidiBinding &key, int value) override;
     bool remove_first_binding(StripRef strip, MidiBinding *removed) override;
     void set_parameter(int host_group, int host_track, int host_param, int value) override;
     void set_learning(bool learning) override;

@@ -98,19 +98,20 @@ void MixerWindow::mirror_binding(const MidiBinding &b) {
         mirror_binding(StripKind::track, b.strip, b.param, b.controller);
 }
 
-bool MixerWindow::take_learn(int controller) {
+bool MixerWindow::take_learn(int controller, int value) {
     if (!learning.exchange(false, std::memory_order_acq_rel)) return false;
-    // The popup lives on the window thread: the controller is posted there
-    // (no wait, no allocation on this thread).
-    learned_.store(controller, std::memory_order_release);
+    // The popup lives on the window thread: the controller and the value
+    // are posted there (no wait, no allocation on this thread).
+    const int32_t v = value < 0 ? 0 : value > 127 ? 127 : value; // a controller's data byte
+    learned_.store((controller & 0x7f) << 8 | v, std::memory_order_release);
     platform::post_task(deliver_learn, this);
     return true;
 }
 
 void MixerWindow::deliver_learn(void *window) {
     MixerWindow &w = *static_cast<MixerWindow *>(window);
-    const int32_t controller = w.learned_.exchange(-1, std::memory_order_acq_rel);
-    if (controller >= 0 && w.learn_sink) w.learn_sink(w.learn_context, controller);
+    const int32_t learned = w.learned_.exchange(-1, std::memory_order_acq_rel);
+    if (learned >= 0 && w.learn_sink) w.learn_sink(w.learn_context, learned >> 8, learned & 0x7f);
 }
 
 void MixerWindow::take_actions_ran(uint64_t tracks) {

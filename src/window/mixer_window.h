@@ -150,9 +150,9 @@ public:
     bool meters_on() override { return vu_mode.load(std::memory_order_relaxed) != int32_t(VuMode::disable); }
     bool measuring() override { return meters_on() && window_open.load(std::memory_order_relaxed); }
     // Thread of the MIDI input: while the bind popup learns, the
-    // controller (0-127) goes to it on the window thread (learn_sink) and
-    // learning ends; true then.
-    bool take_learn(int controller) override;
+    // controller (0-127) and the message's value go to it on the window
+    // thread (learn_sink) and learning ends; true then.
+    bool take_learn(int controller, int value) override;
     // Audio thread: takes opened or closed on these tracks; an open
     // extra-parameters dialog is told on the window thread (posted).
     void take_actions_ran(uint64_t tracks) override;
@@ -362,7 +362,7 @@ public:
     int32_t dialog_strip = 0;
     // Where a learned controller goes (the bind popup; called on the window
     // thread from a posted task).
-    void (*learn_sink)(void *context, int controller) = nullptr;
+    void (*learn_sink)(void *context, int controller, int value) = nullptr;
     void *learn_context = nullptr;
 
 private:
@@ -391,7 +391,7 @@ private:
 
     std::unique_ptr<WindowShell> shell_;
     platform::Thread *refresh_thread_ = nullptr;
-    std::atomic<int32_t> learned_{-1};
+    std::atomic<int32_t> learned_{-1};                              // controller << 8 | value, -1 none
     std::atomic<uint64_t> take_notices_{0};                         // tracks whose take changed, not yet told
     int64_t refresh_clock_ = 0;                                     // advance_refresh: time not yet spent in turns
     std::vector<std::unique_ptr<MeterComposite>> meter_composites_; // by graphic; lock held

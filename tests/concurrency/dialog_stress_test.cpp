@@ -239,7 +239,7 @@ void learning_midi(void *argument) {
     while (!s.stop.load()) {
         // The learn hand-over as the MIDI input makes it (then the
         // message itself, on a controller nothing is bound to).
-        if (s.console->machine->window->take_learn(100)) s.learned.fetch_add(1);
+        if (s.console->machine->window->take_learn(100, 64)) s.learned.fetch_add(1);
         s.console->machine->extension.on_midi_control(101, 0, v++ & 127);
         platform::sleep_ms(0);
     }

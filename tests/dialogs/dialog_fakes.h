@@ -194,7 +194,13 @@ public:
                 return;
             }
     }
+    void move_binding(const MidiBinding &key, int value) override {
+        MidiBinding moved = key;
+        moved.controller = value;
+        moves.push_back(moved);
+    }
     void set_learning(bool on) override { learning = on; }
+    std::vector<MidiBinding> moves; // the key moved, with the value as its controller
 };
 
 } // namespace corvane::test

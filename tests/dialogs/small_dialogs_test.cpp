@@ -155,25 +155,35 @@ TEST_F(Bind, LearnBindsTheNextControllerOnlyWhileArmed) {
     popup.point_at(track_target(1, 6));
     popup.learn();
     EXPECT_TRUE(host.learning);
-    popup.learned(74);
+    popup.learned(74, 100);
     EXPECT_FALSE(host.learning);
     EXPECT_EQ(selection(), 75);
     ASSERT_EQ(host.table.size(), 1u);
     EXPECT_EQ(host.table[0].controller, 75);
     EXPECT_EQ(host.control_controller(track_strip(1), 6), 75);
-    popup.learned(10); // not armed any more
+    // The message that completed the learn moves the new binding.
+    ASSERT_EQ(host.moves.size(), 1u);
+    EXPECT_TRUE(test::FakeBindHost::same(host.moves[0], host.table[0]));
+    EXPECT_EQ(host.moves[0].controller, 100);
+    popup.learned(10, 1); // not armed any more
     EXPECT_EQ(host.table[0].controller, 75);
+    // Learning the controller the control has already: that message moved
+    // it as a bound controller, so the popup does not move it again.
+    popup.learn();
+    popup.learned(74, 90);
+    EXPECT_EQ(host.table[0].controller, 75);
+    EXPECT_EQ(host.moves.size(), 1u);
 
     // Hiding the popup, pointing it elsewhere, or a choice in the list
     // ends learning: a late controller binds nothing.
     popup.learn();
     popup.hidden();
     EXPECT_FALSE(host.learning);
-    popup.learned(20);
+    popup.learned(20, 1);
     popup.learn();
     popup.point_at(track_target(2, 0));
     EXPECT_FALSE(host.learning);
-    popup.learned(21);
+    popup.learned(21, 1);
     ASSERT_EQ(host.table.size(), 1u);
     EXPECT_EQ(host.table[0].controller, 75);
     popup.point_at(track_target(1, 6));
@@ -181,8 +191,9 @@ TEST_F(Bind, LearnBindsTheNextControllerOnlyWhileArmed) {
     popup.selected(30);
     EXPECT_FALSE(host.learning);
     EXPECT_FALSE(popup.learning());
-    popup.learned(22);
+    popup.learned(22, 1);
     EXPECT_EQ(host.table[0].controller, 30);
+    EXPECT_EQ(host.moves.size(), 1u); // late controllers moved nothing
 }
 
 TEST_F(Bind, ATargetOfNoStripOrATableWithoutRoomChangesNothing) {
@@ -202,6 +213,11 @@ TEST_F(Bind, ATargetOfNoStripOrATableWithoutRoomChangesNothing) {
     EXPECT_EQ(host.table.size(), 1u);
     EXPECT_EQ(host.control_controller(track_strip(0), 1), 0);
     EXPECT_EQ(selection(), 0);
+    // A learn that finds no room moves nothing either.
+    popup.learn();
+    popup.learned(7, 127);
+    EXPECT_EQ(host.table.size(), 1u);
+    EXPECT_TRUE(host.moves.empty());
 }
 
 } // namespace

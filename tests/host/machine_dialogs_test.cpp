@@ -150,6 +150,10 @@ TEST_F(MachineDialogsTest, CtrlRightClickLearnsTheNextController) {
     EXPECT_EQ(table.entries[0].host_param, track_level);
     EXPECT_EQ(m.window->tracks[1].controller[track_level].load(), 75);
     EXPECT_EQ(popup->view.controls[BIND_LIST].selection, 75);
+    // The message that completed the learn moved the level: 15000 x 100 /
+    // 127, truncated.
+    ASSERT_FALSE(c->host.parameter_changes.empty());
+    EXPECT_EQ(c->host.parameter_changes.back(), (test::ParameterChange{2, 1, track_level, 11811}));
     // Hidden, it learns no more.
     popup->model.learn();
     popup->hide();

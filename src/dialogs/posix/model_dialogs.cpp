@@ -97,7 +97,9 @@ void *ModelDialogs::create_bind_popup(MixerWindow &window, void *) {
     return bind_.get();
 }
 
-void ModelDialogs::learned(void *popup, int controller) { static_cast<BindDialog *>(popup)->model.learned(controller); }
+void ModelDialogs::learned(void *popup, int controller, int value) {
+    static_cast<BindDialog *>(popup)->model.learned(controller, value);
+}
 
 Size ModelDialogs::dialog_size(void *dialog) {
     // The templates' sizes in pixels at the default dialog font.

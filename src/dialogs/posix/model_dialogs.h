@@ -107,7 +107,7 @@ public:
     BindDialog *bind_popup() { return bind_.get(); }
 
 private:
-    static void learned(void *popup, int controller);
+    static void learned(void *popup, int controller, int value);
 
     StripDialogHost &strip_host_;
     BindHost &bind_host_;

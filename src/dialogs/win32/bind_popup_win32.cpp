@@ -36,6 +36,8 @@ public:
     }
 
     bool learning() const { return model_.learning(); }
+    int target_controller() const { return model_.target_controller(); }
+    void move_learned(int controller, int value, int before) { model_.move_learned(controller, value, before); }
 
 private:
     void open() {
@@ -99,14 +101,18 @@ HWND create_bind_popup(const DialogContext &context, HWND owner) {
     return popup;
 }
 
-void deliver_learned_controller(void *popup, int controller) {
+void deliver_learned_controller(void *popup, int controller, int value) {
     try {
         HWND window = static_cast<HWND>(popup);
         BindPopupShell *shell = static_cast<BindPopupShell *>(DialogShell::find(window, ShellKind::bind_popup));
         if (!shell || !shell->machine_alive() || !shell->learning() || controller < 0 || controller > 127) return;
+        const int before = shell->target_controller();
         SendDlgItemMessageA(window, BIND_LIST, CB_SETCURSEL, WPARAM(controller + 1), 0);
         SendMessageA(window, WM_COMMAND, MAKEWPARAM(BIND_LIST, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(GetDlgItem(window, BIND_LIST)));
+        // The selection ran the popup's procedure: look the shell up again.
+        shell = static_cast<BindPopupShell *>(DialogShell::find(window, ShellKind::bind_popup));
+        if (shell && shell->machine_alive()) shell->move_learned(controller, value, before);
     } catch (...) {}
 }
 

@@ -434,8 +434,8 @@ TEST_F(ConsoleSession, MixBindExportAndImportWithTheRealMouseAndKeyboard) {
 
     // Ctrl+right-click on track 1's Pan knob: the bind popup opens 20
     // pixels right of the pointer. Learn, then a controller from the host's
-    // MIDI input binds the knob; the next message on that controller moves
-    // it, and the host receives the value.
+    // MIDI input binds the knob and moves it, and so does the next message
+    // on that controller: the host receives each value.
     const POINT pan = track_control(*a, 0, 6);
     ASSERT_TRUE(run_unix("xdotool mousemove " + at(pan.x, pan.y) + " keydown ctrl click 3 keyup ctrl"));
     ASSERT_TRUE(pump_until([] { return find_window("Bind...") != nullptr; }, 3000));
@@ -450,9 +450,10 @@ TEST_F(ConsoleSession, MixBindExportAndImportWithTheRealMouseAndKeyboard) {
     ASSERT_TRUE(run_unix("xdotool mousemove " + at(learn.x, learn.y) + " click 1"));
     ASSERT_TRUE(pump_until([&] { return mw.learning.load(); }, 3000));
     mark = a->host.parameter_changes.size();
-    midi_in->on_midi_control(74, 0, 100);
+    midi_in->on_midi_control(74, 0, 50);
     EXPECT_TRUE(pump_until([&] { return SendDlgItemMessageA(popup, BIND_LIST, CB_GETCURSEL, 0, 0) == 75; }, 3000));
     EXPECT_FALSE(mw.learning.load());
+    EXPECT_EQ(received(a->host, 2, 0, 6, mark), std::vector<int>{50}); // 128 x 50 / 127, truncated
     EXPECT_EQ(mw.tracks[0].controller[6].load(), 75);
     const BindingTable::Table &table = a->inside().console.bindings.published();
     ASSERT_EQ(table.count, 1);
@@ -462,7 +463,7 @@ TEST_F(ConsoleSession, MixBindExportAndImportWithTheRealMouseAndKeyboard) {
               std::make_tuple(6, 0, 2, 0, 6, 75));
     mark = a->host.parameter_changes.size();
     midi_in->on_midi_control(74, 0, 100);
-    EXPECT_EQ(received(a->host, 2, 0, 6, mark), std::vector<int>{100}); // 128 x 100 / 127, truncated
+    EXPECT_EQ(received(a->host, 2, 0, 6, mark), std::vector<int>{100});
     a->host_tick();
     EXPECT_EQ(mw.tracks[0].value[6].load(), 100);
     pump(200);
