@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Cross-builds corvane-host's audio libraries for 32-bit Windows from
 # Debian's own source packages and installs them into DEST (DEST/include,
-# DEST/lib): libsndfile without external codecs (WAV, AIFF, RF64 and the
-# other formats it reads by itself; no FLAC, Vorbis, Opus or MPEG) and
-# libebur128. Static libraries only, with the same compiler and number
-# flags as the DLL.
+# DEST/lib, DEST/bin): libsndfile without external codecs (WAV, AIFF, RF64
+# and the other formats it reads by itself; no FLAC, Vorbis, Opus or MPEG)
+# and libebur128, with the same compiler and number flags as corvane.dll.
+#
+# libsndfile (LGPL) is built as a DLL, DEST/bin/libsndfile.dll with its
+# import library DEST/lib/libsndfile.dll.a, so the programs that use it
+# load it as a separate file that can be replaced; its C run-time and
+# libgcc are linked into it, so it needs only system DLLs. The Debian
+# version of its source package goes into
+# DEST/share/corvane/libsndfile-source.txt for the release package's
+# licence text. libebur128 (MIT) is a static library.
 #
 #   scripts/build-host-libs-mingw.sh DEST
 #
@@ -28,10 +35,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-host-libs.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 flags="-O2 $deb_src_number_flags"
 
-# build PACKAGE CMAKE-OPTIONS...: fetch, configure, build and install one.
+# build PACKAGE SHARED CMAKE-OPTIONS...: fetch, configure, build and install
+# one, as a DLL when SHARED is ON.
 build() {
-  local package=$1
-  shift
+  local package=$1 shared=$2
+  shift 2
   mkdir -p "$work/$package"
   deb_src_fetch $tag "$package" "$work/$package" || exit 1
   local src=$deb_src_tree
@@ -44,7 +52,7 @@ build() {
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_FLAGS_RELEASE="$flags" \
     -DCMAKE_INSTALL_PREFIX="$dest" \
-    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
+    -DBUILD_SHARED_LIBS="$shared" -DBUILD_TESTING=OFF \
     "$@" >"$work/$package/configure.log" 2>&1 || {
     cat "$work/$package/configure.log" >&2
     exit 1
@@ -57,14 +65,19 @@ build() {
   echo "$tag: $(basename "$src") installed into $dest"
 }
 
-build libsndfile -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
+# A static libsndfile left by an older run must not be linked instead.
+rm -f "$dest/lib/libsndfile.a"
+build libsndfile ON -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
   -DENABLE_CPACK=OFF -DENABLE_PACKAGE_CONFIG=OFF -DINSTALL_PKGCONFIG_MODULE=OFF -DINSTALL_MANPAGES=OFF \
   -DENABLE_STATIC_RUNTIME=ON
-build libebur128
+echo "libsndfile $deb_src_version" >"$work/libsndfile-source.txt"
+build libebur128 OFF
+mkdir -p "$dest/share/corvane"
+cp "$work/libsndfile-source.txt" "$dest/share/corvane/libsndfile-source.txt"
 
-for lib in libsndfile.a libebur128.a; do
-  [ -f "$dest/lib/$lib" ] || {
-    echo "$tag: no $lib installed" >&2
+for file in bin/libsndfile.dll lib/libsndfile.dll.a lib/libebur128.a share/corvane/libsndfile-source.txt; do
+  [ -f "$dest/$file" ] || {
+    echo "$tag: no $file installed" >&2
     exit 1
   }
 done

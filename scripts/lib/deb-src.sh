@@ -5,7 +5,8 @@
 #   deb_src_fetch TAG PACKAGE DIR
 #
 # unpacks the newest fetchable version of PACKAGE into DIR and sets
-# deb_src_tree to its tree (DIR/PACKAGE-VERSION); messages start with TAG.
+# deb_src_tree to its tree (DIR/PACKAGE-VERSION) and deb_src_version to the
+# Debian version it is; messages start with TAG.
 # When apt knows no source for PACKAGE it adds a deb-src entry for the
 # configured Debian archives (root only) and refreshes the package lists.
 # When a version's Debian packaging cannot be fetched but its original
@@ -73,6 +74,7 @@ deb_src_fetch() {
         echo "$tag: apt-get source gave no $package tree" >&2
         return 1
       fi
+      deb_src_version=$version
       return 0
     fi
     local orig
@@ -81,6 +83,7 @@ deb_src_fetch() {
       deb_src_tree=$(find "$dir" -maxdepth 1 -type d -name "$package-*" | head -n 1)
       if [ -n "$deb_src_tree" ]; then
         echo "$tag: the Debian packaging of $package $version could not be fetched; building its original source" >&2
+        deb_src_version=$version
         return 0
       fi
     fi
