@@ -29,8 +29,13 @@ if(CORVANE_WINDOWS)
   # scripts/build-host-libs-mingw.sh into the same prefix; CLI11 is
   # header-only and comes from Debian's libcli11-dev (its folder alone is
   # put on the include path: /usr/include itself would hide mingw's
-  # headers).
-  if(NOT EXISTS ${CORVANE_DEPS}/lib/libsndfile.a OR NOT EXISTS ${CORVANE_DEPS}/lib/libebur128.a)
+  # headers). libsndfile is a DLL (LGPL: the programs load it as a file of
+  # its own that can be replaced); it is copied beside the programs in the
+  # build's bin folder, where wine finds it when the tests run them.
+  set(CORVANE_SNDFILE_DLL ${CORVANE_DEPS}/bin/libsndfile.dll)
+  set(CORVANE_SNDFILE_SOURCE_FILE ${CORVANE_DEPS}/share/corvane/libsndfile-source.txt)
+  if(NOT EXISTS ${CORVANE_SNDFILE_DLL} OR NOT EXISTS ${CORVANE_DEPS}/lib/libsndfile.dll.a
+     OR NOT EXISTS ${CORVANE_SNDFILE_SOURCE_FILE} OR NOT EXISTS ${CORVANE_DEPS}/lib/libebur128.a)
     message(STATUS "Cross-building libsndfile and libebur128 for mingw into ${CORVANE_DEPS}")
     execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/build-host-libs-mingw.sh ${CORVANE_DEPS}
                     RESULT_VARIABLE host_libs_result)
@@ -38,10 +43,16 @@ if(CORVANE_WINDOWS)
       message(FATAL_ERROR "libsndfile/libebur128 cross build failed")
     endif()
   endif()
-  add_library(corvane_sndfile STATIC IMPORTED)
+  add_library(corvane_sndfile SHARED IMPORTED)
   set_target_properties(corvane_sndfile PROPERTIES
-    IMPORTED_LOCATION ${CORVANE_DEPS}/lib/libsndfile.a
+    IMPORTED_LOCATION ${CORVANE_SNDFILE_DLL}
+    IMPORTED_IMPLIB ${CORVANE_DEPS}/lib/libsndfile.dll.a
     INTERFACE_INCLUDE_DIRECTORIES ${CORVANE_DEPS}/include)
+  add_custom_command(OUTPUT ${CORVANE_BIN}/libsndfile.dll
+    COMMAND ${CMAKE_COMMAND} -E copy ${CORVANE_SNDFILE_DLL} ${CORVANE_BIN}/libsndfile.dll
+    DEPENDS ${CORVANE_SNDFILE_DLL}
+    COMMENT "Copying libsndfile.dll beside the programs")
+  add_custom_target(corvane_sndfile_dll ALL DEPENDS ${CORVANE_BIN}/libsndfile.dll)
   add_library(corvane_ebur128 STATIC IMPORTED)
   set_target_properties(corvane_ebur128 PROPERTIES
     IMPORTED_LOCATION ${CORVANE_DEPS}/lib/libebur128.a
