@@ -1,14 +1,18 @@
 # The release package of the win32 build: after building, `cpack` in
 # build/win32 makes build/win32/package/corvane-<version>-win32.zip, to be
 # unzipped into the host's folder: Gear/Effects/corvane.dll and corvane.gfx,
-# tools/corvane-host.exe and corvane-skin.exe, the install text and the
-# licences. The version is the project's (CMakeLists.txt).
+# tools/corvane-host.exe, libsndfile.dll (which corvane-host loads) and
+# corvane-skin.exe, the install text and the licences. The version is the project's (CMakeLists.txt).
 set(package_files ${CMAKE_BINARY_DIR}/package-files)
 set(CORVANE_VERSION ${PROJECT_VERSION})
 configure_file(${CMAKE_SOURCE_DIR}/package/INSTALL.txt ${package_files}/corvane-INSTALL.txt @ONLY NEWLINE_STYLE CRLF)
 
 # The licences: ours, then the copyright files of the Debian packages whose
 # libraries the programs contain, then the LGPL that libsndfile's names.
+# The licence head names the Debian source package libsndfile.dll was built
+# from ("libsndfile <Debian version>", written by the cross build).
+file(STRINGS ${CORVANE_SNDFILE_SOURCE_FILE} CORVANE_SNDFILE_SOURCE LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CORVANE_SNDFILE_SOURCE_FILE})
 configure_file(${CMAKE_SOURCE_DIR}/package/LICENSE.txt ${package_files}/licence-head.txt @ONLY)
 file(READ ${package_files}/licence-head.txt licence)
 foreach(entry "zlib:libz-mingw-w64-dev" "libpng:libpng-dev" "libsndfile:libsndfile1-dev"
@@ -36,6 +40,7 @@ file(WRITE ${package_files}/corvane-LICENSE.txt "${licence}")
 install(TARGETS corvane LIBRARY DESTINATION Gear/Effects RUNTIME DESTINATION Gear/Effects COMPONENT corvane)
 install(FILES ${CORVANE_SKIN_ARCHIVE} DESTINATION Gear/Effects COMPONENT corvane)
 install(TARGETS corvane-host corvane-skin RUNTIME DESTINATION tools COMPONENT corvane)
+install(FILES ${CORVANE_SNDFILE_DLL} DESTINATION tools COMPONENT corvane)
 install(FILES ${package_files}/corvane-INSTALL.txt ${package_files}/corvane-LICENSE.txt DESTINATION . COMPONENT corvane)
 
 set(CPACK_GENERATOR ZIP)

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# check_package.sh BUILD ZIP WINE_RUN: makes the package with cpack in BUILD,
-# checks its members, unzips it into a fresh host folder (with a "Gear"
-# folder of the host's own beside ours) and renders a short song with the
-# unzipped host and machine.
+# check_package.sh BUILD ZIP WINE_RUN OBJDUMP: makes the package with cpack in
+# BUILD, checks its members, unzips it into a fresh host folder (with a
+# "Gear" folder of the host's own beside ours) and renders a short song with
+# the unzipped host and machine. libsndfile must be the separate
+# tools/libsndfile.dll that the unzipped corvane-host.exe loads (not linked
+# into it), needing only system DLLs, and the licence text must name the
+# Debian source it was built from.
 set -euo pipefail
-build=$1 zip=$2 wine_run=$3
+build=$1 zip=$2 wine_run=$3 objdump=$4
 work=$build/package-test
 rm -rf "$work" && mkdir -p "$work/Buzz/Gear/Generators"
 (cd "$build" && cpack >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
@@ -16,7 +19,8 @@ Gear/Effects/corvane.gfx
 corvane-INSTALL.txt
 corvane-LICENSE.txt
 tools/corvane-host.exe
-tools/corvane-skin.exe"
+tools/corvane-skin.exe
+tools/libsndfile.dll"
 members=$(cd "$work" && cmake -E tar tf "$package" | grep -v '/$' | sort)
 if [ "$members" != "$expected" ]; then
   echo "package members:"; echo "$members"; echo "expected:"; echo "$expected"
@@ -24,6 +28,31 @@ if [ "$members" != "$expected" ]; then
 fi
 (cd "$work/Buzz" && cmake -E tar xf "$package")
 grep -q "TracksOnStart" "$work/Buzz/corvane-INSTALL.txt" || { echo "install text without the registry value"; exit 1; }
+
+# imports FILE: the DLLs FILE imports, lower case, one a line.
+imports() {
+  "$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u
+}
+system=" kernel32.dll user32.dll gdi32.dll comdlg32.dll comctl32.dll advapi32.dll ole32.dll shell32.dll msvcrt.dll "
+host_imports=$(imports "$work/Buzz/tools/corvane-host.exe")
+echo "corvane-host.exe imports:" $host_imports
+echo "$host_imports" | grep -qx "libsndfile.dll" || { echo "corvane-host.exe does not import libsndfile.dll"; exit 1; }
+for name in $host_imports $(imports "$work/Buzz/tools/libsndfile.dll"); do
+  case "$system libsndfile.dll " in
+  *" $name "*) ;;
+  *) echo "a packaged program imports $name, which is neither a system DLL nor libsndfile.dll"; exit 1 ;;
+  esac
+done
+# libsndfile's version string lives in the DLL, not in the program.
+grep -aq 'libsndfile-1\.[0-9]' "$work/Buzz/tools/libsndfile.dll" || { echo "tools/libsndfile.dll is not libsndfile"; exit 1; }
+if grep -aq 'libsndfile-1\.[0-9]' "$work/Buzz/tools/corvane-host.exe"; then
+  echo "corvane-host.exe holds libsndfile's code itself"
+  exit 1
+fi
+tr -d '\r' <"$work/Buzz/corvane-LICENSE.txt" >"$work/licence.txt"
+grep -q '^libsndfile [0-9][^ ]* (apt-get source libsndfile' "$work/licence.txt" ||
+  { echo "the licence text does not name libsndfile's Debian source version"; exit 1; }
+grep -q 'GNU Lesser General Public License' "$work/licence.txt" || { echo "the licence text lacks the LGPL"; exit 1; }
 
 cd "$work/Buzz"
 out=$("$wine_run" tools/corvane-host.exe render 'Gear\Effects\corvane.dll' --tracks 2 --ticks 8 \
@@ -35,4 +64,11 @@ echo "$out" | grep -qE "^  master +peak +-12\.0" || { echo "the mix is not the s
 version=$(echo "$zip" | sed -E 's/^corvane-(.*)-win32\.zip$/\1/')
 "$wine_run" tools/corvane-host.exe --version | grep -q "^corvane-host $version " ||
   { echo "--version does not carry the package's version $version"; exit 1; }
+# Without the DLL beside it the program does not start: it is what is loaded.
+mv tools/libsndfile.dll libsndfile.dll.away
+if "$wine_run" tools/corvane-host.exe --version >"$work/no-dll.log" 2>&1; then
+  echo "corvane-host.exe started without tools/libsndfile.dll"
+  exit 1
+fi
+mv libsndfile.dll.away tools/libsndfile.dll
 echo "package ok: $zip"
