@@ -33,9 +33,13 @@ if(CORVANE_WINDOWS)
   # its own that can be replaced); it is copied beside the programs in the
   # build's bin folder, where wine finds it when the tests run them.
   set(CORVANE_SNDFILE_DLL ${CORVANE_DEPS}/bin/libsndfile.dll)
+  # The release package carries its source (the Debian source package's
+  # files) and names its version.
   set(CORVANE_SNDFILE_SOURCE_FILE ${CORVANE_DEPS}/share/corvane/libsndfile-source.txt)
+  set(CORVANE_SNDFILE_SOURCE_DIR ${CORVANE_DEPS}/share/corvane/libsndfile-source)
   if(NOT EXISTS ${CORVANE_SNDFILE_DLL} OR NOT EXISTS ${CORVANE_DEPS}/lib/libsndfile.dll.a
-     OR NOT EXISTS ${CORVANE_SNDFILE_SOURCE_FILE} OR NOT EXISTS ${CORVANE_DEPS}/lib/libebur128.a)
+     OR NOT EXISTS ${CORVANE_SNDFILE_SOURCE_FILE} OR NOT EXISTS ${CORVANE_SNDFILE_SOURCE_DIR}
+     OR NOT EXISTS ${CORVANE_DEPS}/lib/libebur128.a)
     message(STATUS "Cross-building libsndfile and libebur128 for mingw into ${CORVANE_DEPS}")
     execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/build-host-libs-mingw.sh ${CORVANE_DEPS}
                     RESULT_VARIABLE host_libs_result)

@@ -2,7 +2,10 @@
 # build/win32 makes build/win32/package/corvane-<version>-win32.zip, to be
 # unzipped into the host's folder: Gear/Effects/corvane.dll and corvane.gfx,
 # tools/corvane-host.exe, libsndfile.dll (which corvane-host loads) and
-# corvane-skin.exe, the install text and the licences. The version is the project's (CMakeLists.txt).
+# corvane-skin.exe, the install text and the licences, and in
+# source/libsndfile the Debian source package libsndfile.dll was built from
+# with the scripts that built it (the LGPL asks for the library's source
+# beside its binary). The version is the project's (CMakeLists.txt).
 set(package_files ${CMAKE_BINARY_DIR}/package-files)
 set(CORVANE_VERSION ${PROJECT_VERSION})
 configure_file(${CMAKE_SOURCE_DIR}/package/INSTALL.txt ${package_files}/corvane-INSTALL.txt @ONLY NEWLINE_STYLE CRLF)
@@ -41,6 +44,13 @@ install(TARGETS corvane LIBRARY DESTINATION Gear/Effects RUNTIME DESTINATION Gea
 install(FILES ${CORVANE_SKIN_ARCHIVE} DESTINATION Gear/Effects COMPONENT corvane)
 install(TARGETS corvane-host corvane-skin RUNTIME DESTINATION tools COMPONENT corvane)
 install(FILES ${CORVANE_SNDFILE_DLL} DESTINATION tools COMPONENT corvane)
+install(DIRECTORY ${CORVANE_SNDFILE_SOURCE_DIR}/ DESTINATION source/libsndfile COMPONENT corvane)
+install(FILES ${CMAKE_SOURCE_DIR}/scripts/build-host-libs-mingw.sh DESTINATION source/libsndfile/build/scripts
+        COMPONENT corvane)
+install(FILES ${CMAKE_SOURCE_DIR}/scripts/lib/deb-src.sh DESTINATION source/libsndfile/build/scripts/lib
+        COMPONENT corvane)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/mingw-i686.cmake DESTINATION source/libsndfile/build/cmake
+        COMPONENT corvane)
 install(FILES ${package_files}/corvane-INSTALL.txt ${package_files}/corvane-LICENSE.txt DESTINATION . COMPONENT corvane)
 
 set(CPACK_GENERATOR ZIP)

@@ -8,10 +8,12 @@
 # libsndfile (LGPL) is built as a DLL, DEST/bin/libsndfile.dll with its
 # import library DEST/lib/libsndfile.dll.a, so the programs that use it
 # load it as a separate file that can be replaced; its C run-time and
-# libgcc are linked into it, so it needs only system DLLs. The Debian
-# version of its source package goes into
-# DEST/share/corvane/libsndfile-source.txt for the release package's
-# licence text. libebur128 (MIT) is a static library.
+# libgcc are linked into it, so it needs only system DLLs. For the release
+# package, which carries the DLL's source beside it, the Debian source
+# package it was built from (its .dsc and tarballs, as apt-get source gave
+# them) goes into DEST/share/corvane/libsndfile-source/ and its name and
+# Debian version into DEST/share/corvane/libsndfile-source.txt.
+# libebur128 (MIT) is a static library.
 #
 #   scripts/build-host-libs-mingw.sh DEST
 #
@@ -72,9 +74,15 @@ build libsndfile ON -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAM
   -DENABLE_STATIC_RUNTIME=ON
 echo "libsndfile $deb_src_version" >"$work/libsndfile-source.txt"
 build libebur128 OFF
-mkdir -p "$dest/share/corvane"
+rm -rf "$dest/share/corvane/libsndfile-source"
+mkdir -p "$dest/share/corvane/libsndfile-source"
+find "$work/libsndfile" -maxdepth 1 -type f -name 'libsndfile_*' -exec cp {} "$dest/share/corvane/libsndfile-source/" \;
 cp "$work/libsndfile-source.txt" "$dest/share/corvane/libsndfile-source.txt"
 
+ls "$dest/share/corvane/libsndfile-source/"libsndfile_*.orig.tar.* >/dev/null 2>&1 || {
+  echo "$tag: libsndfile's source tarball was not kept" >&2
+  exit 1
+}
 for file in bin/libsndfile.dll lib/libsndfile.dll.a lib/libebur128.a share/corvane/libsndfile-source.txt; do
   [ -f "$dest/$file" ] || {
     echo "$tag: no $file installed" >&2

@@ -4,8 +4,10 @@
 # "Gear" folder of the host's own beside ours) and renders a short song with
 # the unzipped host and machine. libsndfile must be the separate
 # tools/libsndfile.dll that the unzipped corvane-host.exe loads (not linked
-# into it), needing only system DLLs, and the licence text must name the
-# Debian source it was built from.
+# into it), needing only system DLLs; its Debian source package, in
+# source/libsndfile, must unpack (dpkg-source checks the tarballs against
+# the .dsc) into the libsndfile version the DLL reports, and the licence
+# text must name it.
 set -euo pipefail
 build=$1 zip=$2 wine_run=$3 objdump=$4
 work=$build/package-test
@@ -18,10 +20,15 @@ expected="Gear/Effects/corvane.dll
 Gear/Effects/corvane.gfx
 corvane-INSTALL.txt
 corvane-LICENSE.txt
+source/libsndfile/build/cmake/mingw-i686.cmake
+source/libsndfile/build/scripts/build-host-libs-mingw.sh
+source/libsndfile/build/scripts/lib/deb-src.sh
 tools/corvane-host.exe
 tools/corvane-skin.exe
 tools/libsndfile.dll"
-members=$(cd "$work" && cmake -E tar tf "$package" | grep -v '/$' | sort)
+# The Debian source package's files carry its version: checked below.
+all_members=$(cd "$work" && cmake -E tar tf "$package" | grep -v '/$' | sort)
+members=$(echo "$all_members" | grep -v '^source/libsndfile/libsndfile_' || true)
 if [ "$members" != "$expected" ]; then
   echo "package members:"; echo "$members"; echo "expected:"; echo "$expected"
   exit 1
@@ -50,9 +57,21 @@ if grep -aq 'libsndfile-1\.[0-9]' "$work/Buzz/tools/corvane-host.exe"; then
   exit 1
 fi
 tr -d '\r' <"$work/Buzz/corvane-LICENSE.txt" >"$work/licence.txt"
-grep -q '^libsndfile [0-9][^ ]* (apt-get source libsndfile' "$work/licence.txt" ||
+grep -q '^libsndfile [0-9][^ ]*\. That source is in this package' "$work/licence.txt" ||
   { echo "the licence text does not name libsndfile's Debian source version"; exit 1; }
 grep -q 'GNU Lesser General Public License' "$work/licence.txt" || { echo "the licence text lacks the LGPL"; exit 1; }
+
+# The source beside the DLL: the .dsc of the version the licence names, and
+# what it unpacks to is the libsndfile the DLL is.
+debian_version=$(sed -n 's/^libsndfile \([0-9][^ ]*\)\. That source is in this package.*/\1/p' "$work/licence.txt")
+dsc=$work/Buzz/source/libsndfile/libsndfile_$debian_version.dsc
+[ -f "$dsc" ] || { echo "no libsndfile_$debian_version.dsc in source/libsndfile:"; echo "$all_members"; exit 1; }
+(cd "$work" && dpkg-source -x "$dsc" "$work/libsndfile-tree" >"$work/dpkg-source.log" 2>&1) ||
+  { cat "$work/dpkg-source.log"; echo "the packaged libsndfile source does not unpack"; exit 1; }
+upstream=$(sed -nE 's/^project *\( *libsndfile +VERSION +([0-9.]+).*/\1/p' "$work/libsndfile-tree/CMakeLists.txt")
+[ -n "$upstream" ] || { echo "the packaged libsndfile source has no project version"; exit 1; }
+grep -aq "libsndfile-$upstream" "$work/Buzz/tools/libsndfile.dll" ||
+  { echo "tools/libsndfile.dll is not libsndfile $upstream, the version of the packaged source"; exit 1; }
 
 cd "$work/Buzz"
 out=$("$wine_run" tools/corvane-host.exe render 'Gear\Effects\corvane.dll' --tracks 2 --ticks 8 \
