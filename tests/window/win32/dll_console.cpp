@@ -100,15 +100,6 @@ void DllConsole::unload() {
 
 HWND DllConsole::window() const { return FindWindowA("corvanewnd", host.name.c_str()); }
 
-Rect DllConsole::client_on_screen() const {
-    HWND h = window();
-    RECT client{};
-    POINT origin{0, 0};
-    if (!h) return Rect{};
-    GetClientRect(h, &client);
-    ClientToScreen(h, &origin);
-    return Rect{int32_t(origin.x), int32_t(origin.y), int32_t(origin.x + client.right),
-                int32_t(origin.y + client.bottom)};
-}
+Rect DllConsole::client_on_screen() const { return corvane::test::client_on_screen(window()); }
 
 } // namespace corvane::test

@@ -119,16 +119,7 @@ HWND RealWindow::handle() const {
     return shell ? shell->handle() : nullptr;
 }
 
-Rect RealWindow::client_on_screen() const {
-    HWND h = handle();
-    RECT client{};
-    POINT origin{0, 0};
-    if (!h) return Rect{};
-    GetClientRect(h, &client);
-    ClientToScreen(h, &origin);
-    return Rect{int32_t(origin.x), int32_t(origin.y), int32_t(origin.x + client.right),
-                int32_t(origin.y + client.bottom)};
-}
+Rect RealWindow::client_on_screen() const { return corvane::test::client_on_screen(handle()); }
 
 Comparison compare_with_render(RealWindow &w, const skintool::Scene &scene, const std::string &name, int ms) {
     Comparison result;

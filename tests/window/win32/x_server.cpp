@@ -180,4 +180,15 @@ Screenshot crop(const Screenshot &shot, const Rect &rect) {
     return c;
 }
 
+Rect client_on_screen(void *window) {
+    HWND h = static_cast<HWND>(window);
+    RECT client{};
+    POINT origin{0, 0};
+    if (!h) return Rect{};
+    GetClientRect(h, &client);
+    ClientToScreen(h, &origin);
+    return Rect{int32_t(origin.x), int32_t(origin.y), int32_t(origin.x + client.right),
+                int32_t(origin.y + client.bottom)};
+}
+
 } // namespace corvane::test

@@ -61,6 +61,10 @@ bool take_window_screenshot(unsigned long window, Screenshot &out, std::string &
 // The rectangle (screen coordinates) of a screenshot, cut to the screen.
 Screenshot crop(const Screenshot &shot, const Rect &rect);
 
+// The client area of a window (an HWND) in screen coordinates; empty
+// without a window.
+Rect client_on_screen(void *window);
+
 // A Unix path as the Windows side names it (Z: is the Unix root).
 std::string windows_path(const std::string &unix_path);
 
