@@ -1,12 +1,14 @@
-// The EQ sections and the fader of a batch of stereo lanes, one square of
-// W / 2 frames at a time held in registers: the square is loaded across
-// the lanes' blocks (through the linear input gain), runs through the
-// sections and the fader frame by frame, and goes back to the lanes'
-// output blocks, or straight into their destinations and aux pairs (a
-// direct job). For AVX-512, whose 32 registers hold a square and the
-// sections' states (lanes_avx512.cpp includes this header after
-// lanes_eq_impl.h, same namespace, same target); measured faster than the
-// work area of lanes_area_impl.h in the 32-bit build's 8 registers too.
+// The EQ sections and the fader of a batch of stereo lanes in chunks of a
+// few squares of W / 2 frames: each square is loaded across the lanes'
+// blocks and transposed in registers (through the linear input gain) into
+// the chunk, the sections and the fader run over the chunk frame by frame
+// with their histories in registers, and each square goes back, transposed
+// again, to the lanes' output blocks or straight into their destinations
+// and aux pairs (a direct job). For AVX-512 (lanes_avx512.cpp includes this
+// header after lanes_eq_impl.h, same namespace, same target): a square's
+// rows and the sections' histories each fit its 32 registers, but not
+// together, and holding the whole block as lanes_area_impl.h does costs
+// more than the chunk's trip through the first-level cache.
 //
 // Each section computes, per lane, y = c0*y1 + c1*y2 + c2*x + c3*x1 + c4*x2
 // left to right, as the scalar form in strip_dsp.cpp does; a lane whose
@@ -162,6 +164,12 @@ template <int Low, int Mid, int High> struct Run {
     int gain_mode;
     F peak[2];
     Sends sends;
+    // The frames of one chunk lane-major (frame, channel, lane): the
+    // squares move in, the sections run over the chunk with their states in
+    // registers, the squares move out. A square's 16 rows and the sections'
+    // 16 histories do not fit the 32 registers together; apart they do.
+    static constexpr int chunk_frames = 4 * P;
+    alignas(64) float chunk[2 * chunk_frames * W];
 
     explicit Run(lanes::LaneJob &j) : job(j), sends(j) {
         for (int k = 0; k < W; ++k) {
@@ -233,73 +241,145 @@ template <int Low, int Mid, int High> struct Run {
         h[ch][R][0] = x;
     }
 
-    // rows[2f + ch]: frame f0 + f, channel ch of every lane. `count` frames
-    // (P in a whole square).
-    template <bool First> [[gnu::always_inline]] void filter(F *rows, int f0, int count) {
-        if (gain_mode != section_off)
+    // The linear input gain of rows[k] (frame f0 + k / 2), k < 2 * count.
+    [[gnu::always_inline]] void gain(F *rows, int f0, int count) {
+        if (gain_mode == section_off) return;
 #pragma GCC unroll 16
-            for (int k = 0; k < 2 * count; ++k) {
-                const F index = V::set1(static_cast<float>(f0 + k / 2));
-                const F gained = V::mul(rows[k], V::add(gain_start, V::mul(index, gain_step)));
-                rows[k] = gain_mode == section_on ? gained : V::select(gain_mask, gained, rows[k]);
-            }
-#pragma GCC unroll 8
-        for (int f = 0; f < count; ++f) {
-            for (int ch = 0; ch < 2; ++ch) {
-                if (First && f < 2)
-                    own_step(rows[2 * f + ch], ch);
-                else
-                    shared_step(rows[2 * f + ch], ch);
-            }
-            if (First && f == 1) share();
-            const F index = V::set1(static_cast<float>(f0 + f));
-            for (int ch = 0; ch < 2; ++ch)
-                rows[2 * f + ch] = V::mul(rows[2 * f + ch], V::add(fader_start[ch], V::mul(index, fader_step[ch])));
+        for (int k = 0; k < 2 * count; ++k) {
+            const F index = V::set1(static_cast<float>(f0 + k / 2));
+            const F gained = V::mul(rows[k], V::add(gain_start, V::mul(index, gain_step)));
+            rows[k] = gain_mode == section_on ? gained : V::select(gain_mask, gained, rows[k]);
         }
     }
 
-    // The peaks of every lane over the square's frames.
+    // The peaks of every lane over `count` frames of rows.
     [[gnu::always_inline]] void measure(const F *rows, int count) {
         for (int f = 0; f < count; ++f)
             for (int ch = 0; ch < 2; ++ch) peak[ch] = V::max(V::abs(rows[2 * f + ch]), peak[ch]);
     }
 
-    template <bool First> [[gnu::always_inline]] void whole_square(int f0) {
-        F rows[W];
-        V::load_transposed(in, 2 * f0, rows);
-        filter<First>(rows, f0, P);
-        if (!job.direct) {
-            V::store_transposed(rows, out, 2 * f0);
-            return;
+    // Frames c0 .. c0 + n - 1 of the lanes' blocks, through the gain, into
+    // the chunk (row 2f + ch: frame c0 + f, channel ch of every lane).
+    void move_in(int c0, int n) {
+        int f0 = c0;
+        for (; f0 + P <= c0 + n; f0 += P) {
+            F rows[W];
+            V::load_transposed(in, 2 * f0, rows);
+            gain(rows, f0, P);
+            float *square = chunk + 2 * (f0 - c0) * W;
+#pragma GCC unroll 16
+            for (int k = 0; k < W; ++k) V::store(square + k * W, rows[k]);
         }
-        if (job.measure) measure(rows, P);
-        V::transpose_back(rows);
-        add_square(job, rows, f0, sends);
-    }
-
-    // The block's last frames when they do not fill a square.
-    template <bool First> void part_square(int f0, int count) {
-        alignas(64) float square[W * W] = {};
+        if (f0 == c0 + n) return;
+        // The block's last frames when they do not fill a square.
+        const int count = c0 + n - f0;
+        float *square = chunk + 2 * (f0 - c0) * W;
         for (int j = 0; j < W; ++j)
             for (int v = 0; v < 2 * count; ++v) square[v * W + j] = in[j][2 * f0 + v];
         F rows[W];
-        for (int k = 0; k < W; ++k) rows[k] = V::load(square + k * W);
-        filter<First>(rows, f0, count);
-        for (int k = 0; k < W; ++k) V::store(square + k * W, rows[k]);
-        if (job.direct && job.measure) measure(rows, count);
+        for (int k = 0; k < 2 * count; ++k) rows[k] = V::load(square + k * W);
+        gain(rows, f0, count);
+        for (int k = 0; k < 2 * count; ++k) V::store(square + k * W, rows[k]);
+    }
+
+    // The fader of frame `frame`, channel ch.
+    [[gnu::always_inline]] F fader(F x, int frame, int ch) const {
+        const F index = V::set1(static_cast<float>(frame));
+        return V::mul(x, V::add(fader_start[ch], V::mul(index, fader_step[ch])));
+    }
+
+    // The sections and the fader over the chunk's n frames, frame by frame.
+    // The shared histories are copied into locals for the loop so that they
+    // stay in registers.
+    template <bool First> void filter(int c0, int n) {
+        int f = 0;
+        if (First) {
+            const int own = n < 2 ? n : 2;
+            for (; f < own; ++f)
+                for (int ch = 0; ch < 2; ++ch) {
+                    F x = V::load(chunk + (2 * f + ch) * W);
+                    own_step(x, ch);
+                    V::store(chunk + (2 * f + ch) * W, fader(x, c0 + f, ch));
+                }
+            if (own < 2) return;
+            share();
+        }
+        F hist[2][RS + 1][2];
+#pragma GCC unroll 2
+        for (int ch = 0; ch < 2; ++ch)
+#pragma GCC unroll 4
+            for (int k = 0; k <= R; ++k) {
+                hist[ch][k][0] = h[ch][k][0];
+                hist[ch][k][1] = h[ch][k][1];
+            }
+        for (; f < n; ++f) {
+#pragma GCC unroll 2
+            for (int ch = 0; ch < 2; ++ch) {
+                F x = V::load(chunk + (2 * f + ch) * W);
+                if constexpr (R > 0) {
+#pragma GCC unroll 3
+                    for (int k = 0; k < R; ++k) {
+                        F y = section(c[k], hist[ch][k + 1][0], hist[ch][k + 1][1], x, hist[ch][k][0], hist[ch][k][1]);
+                        if (C::mode(k) == section_mixed) y = V::select(mask[k], y, x);
+                        hist[ch][k][1] = hist[ch][k][0];
+                        hist[ch][k][0] = x;
+                        x = y;
+                    }
+                    hist[ch][R][1] = hist[ch][R][0];
+                    hist[ch][R][0] = x;
+                }
+                V::store(chunk + (2 * f + ch) * W, fader(x, c0 + f, ch));
+            }
+        }
+#pragma GCC unroll 2
+        for (int ch = 0; ch < 2; ++ch)
+#pragma GCC unroll 4
+            for (int k = 0; k <= R; ++k) {
+                h[ch][k][0] = hist[ch][k][0];
+                h[ch][k][1] = hist[ch][k][1];
+            }
+    }
+
+    // The chunk's frames into the lanes' output blocks, or straight into
+    // their destinations and aux pairs.
+    void move_out(int c0, int n) {
+        int f0 = c0;
+        for (; f0 + P <= c0 + n; f0 += P) {
+            const float *square = chunk + 2 * (f0 - c0) * W;
+            F rows[W];
+#pragma GCC unroll 16
+            for (int k = 0; k < W; ++k) rows[k] = V::load(square + k * W);
+            if (!job.direct) {
+                V::store_transposed(rows, out, 2 * f0);
+                continue;
+            }
+            if (job.measure) measure(rows, P);
+            V::transpose_back(rows);
+            add_square(job, rows, f0, sends);
+        }
+        if (f0 == c0 + n) return;
+        const int count = c0 + n - f0;
+        const float *square = chunk + 2 * (f0 - c0) * W;
+        if (job.direct && job.measure) {
+            F rows[W];
+            for (int k = 0; k < 2 * count; ++k) rows[k] = V::load(square + k * W);
+            measure(rows, count);
+        }
         finish_part(job, square, f0, count);
     }
 
     void block() {
         const int frames = job.frames;
         peak[0] = peak[1] = V::set1(0.0f);
-        if (frames >= P)
-            whole_square<true>(0);
-        else
-            part_square<true>(0, frames);
-        int f0 = P;
-        for (; f0 + P <= frames; f0 += P) whole_square<false>(f0);
-        if (f0 < frames) part_square<false>(f0, frames - f0);
+        for (int c0 = 0; c0 < frames; c0 += chunk_frames) {
+            const int n = frames - c0 < chunk_frames ? frames - c0 : chunk_frames;
+            move_in(c0, n);
+            if (c0 == 0)
+                filter<true>(c0, n);
+            else
+                filter<false>(c0, n);
+            move_out(c0, n);
+        }
         // The states after the block, of every running section.
         for (int k = 0; k < R; ++k) {
             const int sec = C::order[k];
