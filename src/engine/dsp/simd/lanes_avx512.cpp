@@ -35,6 +35,10 @@ struct Avx512 {
     using D = __m512d;
     using DM = __mmask8;
     static constexpr int width = 16;
+    // Both channels' section histories in registers at once where there
+    // are 32 of them (the 64-bit build); with the 32-bit build's 8 one
+    // channel after the other spills less.
+    static constexpr bool fuse_channels = sizeof(void *) == 8;
 
     static F load(const float *p) { return _mm512_load_ps(p); }
     static F loadu(const float *p) { return _mm512_loadu_ps(p); }
@@ -134,8 +138,42 @@ struct Avx512 {
             _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(left)), _mm256_castps_pd(right), 1));
         return _mm512_permutexvar_ps(order, both);
     }
-    // load_transposed's inverse in registers: r[j] becomes row j.
-    static void transpose_back(F *r) { transpose(r); }
+    // The transpose of 16 rows, row j from load(j), vector k of the result
+    // to store(k, vector). In the 64-bit build all in registers; in the
+    // 32-bit build four rows at a time into the middle stage and four
+    // vectors at a time out of it, so that each step's values fit its 8
+    // registers (only the middle stage's 16 vectors wait in memory).
+    template <class Load, class Store> static void transpose_through(Load load, Store store) {
+        if constexpr (sizeof(void *) == 8) {
+            F r[16];
+            for (int j = 0; j < 16; ++j) r[j] = load(j);
+            transpose(r);
+            for (int k = 0; k < 16; ++k) store(k, r[k]);
+            return;
+        }
+        F u[16];
+        for (int i = 0; i < 16; i += 4) {
+            const F r0 = load(i), r1 = load(i + 1);
+            const F t0 = _mm512_unpacklo_ps(r0, r1), t1 = _mm512_unpackhi_ps(r0, r1);
+            const F r2 = load(i + 2), r3 = load(i + 3);
+            const F t2 = _mm512_unpacklo_ps(r2, r3), t3 = _mm512_unpackhi_ps(r2, r3);
+            u[i] = _mm512_shuffle_ps(t0, t2, 0x44);
+            u[i + 1] = _mm512_shuffle_ps(t0, t2, 0xEE);
+            u[i + 2] = _mm512_shuffle_ps(t1, t3, 0x44);
+            u[i + 3] = _mm512_shuffle_ps(t1, t3, 0xEE);
+        }
+        // u[4i + k], 128-bit part q: column 4q + k of rows 4i to 4i + 3.
+        for (int k = 0; k < 4; ++k) {
+            const F v0 = _mm512_shuffle_f32x4(u[k], u[4 + k], 0x88);
+            const F w0 = _mm512_shuffle_f32x4(u[8 + k], u[12 + k], 0x88);
+            store(k, _mm512_shuffle_f32x4(v0, w0, 0x88));
+            store(8 + k, _mm512_shuffle_f32x4(v0, w0, 0xDD));
+            const F v1 = _mm512_shuffle_f32x4(u[k], u[4 + k], 0xDD);
+            const F w1 = _mm512_shuffle_f32x4(u[8 + k], u[12 + k], 0xDD);
+            store(4 + k, _mm512_shuffle_f32x4(v1, w1, 0x88));
+            store(12 + k, _mm512_shuffle_f32x4(v1, w1, 0xDD));
+        }
+    }
     static void deinterleave(F a, F b, F &left, F &right) {
         const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
         const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);

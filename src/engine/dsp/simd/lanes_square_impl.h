@@ -1,14 +1,15 @@
 // The EQ sections and the fader of a batch of stereo lanes in chunks of a
 // few squares of W / 2 frames: each square is loaded across the lanes'
-// blocks and transposed in registers (through the linear input gain) into
-// the chunk, the sections and the fader run over the chunk frame by frame
-// with their histories in registers, and each square goes back, transposed
-// again, to the lanes' output blocks or straight into their destinations
-// and aux pairs (a direct job). For AVX-512 (lanes_avx512.cpp includes this
-// header after lanes_eq_impl.h, same namespace, same target): a square's
-// rows and the sections' histories each fit its 32 registers, but not
-// together, and holding the whole block as lanes_area_impl.h does costs
-// more than the chunk's trip through the first-level cache.
+// blocks, transposed (through the linear input gain) into the chunk, the
+// sections run over the chunk, and each square goes back, transposed again
+// through the fader, to the lanes' output blocks or straight into their
+// destinations and aux pairs (a direct job). For AVX-512 (lanes_avx512.cpp
+// includes this header after lanes_eq_impl.h, same namespace, same target).
+// In the 64-bit build a square's rows and the sections' histories each fit
+// the 32 registers, but not together: the sections run frame by frame with
+// every history in registers. In the 32-bit build's 8 registers they run
+// section by section, each over the whole chunk (measured faster there than
+// the frame-by-frame loop, whose histories then live on the stack).
 //
 // Each section computes, per lane, y = c0*y1 + c1*y2 + c2*x + c3*x1 + c4*x2
 // left to right, as the scalar form in strip_dsp.cpp does; a lane whose
@@ -32,7 +33,7 @@ template <int Low, int Mid, int High> struct Chain {
     static constexpr int mode(int k) { return modes[order[k]]; }
 };
 
-// rows[j]: lane j's frames f0 .. f0 + P - 1, interleaved, added to its
+// rows + j * W: lane j's frames f0 .. f0 + P - 1, interleaved, added to its
 // destination and to the aux pairs it sends to, lane after lane. Consecutive
 // lanes with the same destination, and all lanes' sends to one aux pair, add
 // up in a register (an aux pair's left and right interleaved like the
@@ -40,7 +41,7 @@ template <int Low, int Mid, int High> struct Chain {
 // memory from lane to lane. N is the number of aux pairs the batch sends to
 // (their numbers in `pairs`); a lane that does not send to one leaves its
 // sum as it is.
-template <int N, bool Every> void add_square_n(const lanes::LaneJob &job, const F *rows, int f0, const int *pairs) {
+template <int N, bool Every> void add_square_n(const lanes::LaneJob &job, const float *rows, int f0, const int *pairs) {
     const F frame = V::add(V::set1(static_cast<float>(f0)), V::iota_pairs());
     F aux_sum[N > 0 ? N : 1];
     for (int k = 0; k < N; ++k)
@@ -56,11 +57,12 @@ template <int N, bool Every> void add_square_n(const lanes::LaneJob &job, const 
             d = dj;
             sum = V::loadu(d);
         }
-        sum = V::add(sum, rows[j]);
+        const F lane = V::load(rows + j * W);
+        sum = V::add(sum, lane);
         for (int k = 0; k < N; ++k) {
             const int a = pairs[k];
             const F g = V::add(V::set1(job.send[0][a][j]), V::mul(frame, V::set1(job.send[1][a][j])));
-            const F added = V::add(aux_sum[k], V::mul(rows[j], g));
+            const F added = V::add(aux_sum[k], V::mul(lane, g));
             aux_sum[k] =
                 Every ? added
                       : V::select(V::mask_from_bits((job.send_pairs[j] >> a & 1u) ? ~0u : 0u), added, aux_sum[k]);
@@ -94,7 +96,7 @@ struct Sends {
     }
 };
 
-[[gnu::noinline]] void add_square(const lanes::LaneJob &job, const F *rows, int f0, const Sends &sends) {
+[[gnu::noinline]] void add_square(const lanes::LaneJob &job, const float *rows, int f0, const Sends &sends) {
     const int *pairs = sends.pairs;
     if (sends.every) {
         switch (sends.count) {
@@ -164,12 +166,15 @@ template <int Low, int Mid, int High> struct Run {
     int gain_mode;
     F peak[2];
     Sends sends;
-    // The frames of one chunk lane-major (frame, channel, lane): the
-    // squares move in, the sections run over the chunk with their states in
-    // registers, the squares move out. A square's 16 rows and the sections'
-    // 16 histories do not fit the 32 registers together; apart they do.
+    // The frames of one chunk lane-major (frame, channel, lane), with two
+    // frames of history in front: the squares move into area 0 and out of
+    // area `result` (the 32-bit build's sections go from one area into the
+    // other and back).
     static constexpr int chunk_frames = 4 * P;
-    alignas(64) float chunk[2 * chunk_frames * W];
+    static constexpr int result = V::fuse_channels ? 0 : R % 2;
+    alignas(64) float area[V::fuse_channels ? 1 : 2][2 * (chunk_frames + 2) * W];
+    // Frame f of the chunk (from -2), channel ch, in area a.
+    float *row(int a, int f, int ch) { return area[a] + (2 * (f + 2) + ch) * W; }
 
     explicit Run(lanes::LaneJob &j) : job(j), sends(j) {
         for (int k = 0; k < W; ++k) {
@@ -241,15 +246,12 @@ template <int Low, int Mid, int High> struct Run {
         h[ch][R][0] = x;
     }
 
-    // The linear input gain of rows[k] (frame f0 + k / 2), k < 2 * count.
-    [[gnu::always_inline]] void gain(F *rows, int f0, int count) {
-        if (gain_mode == section_off) return;
-#pragma GCC unroll 16
-        for (int k = 0; k < 2 * count; ++k) {
-            const F index = V::set1(static_cast<float>(f0 + k / 2));
-            const F gained = V::mul(rows[k], V::add(gain_start, V::mul(index, gain_step)));
-            rows[k] = gain_mode == section_on ? gained : V::select(gain_mask, gained, rows[k]);
-        }
+    // x of frame `frame` through the linear input gain.
+    [[gnu::always_inline]] F gained(F x, int frame) const {
+        if (gain_mode == section_off) return x;
+        const F index = V::set1(static_cast<float>(frame));
+        const F g = V::mul(x, V::add(gain_start, V::mul(index, gain_step)));
+        return gain_mode == section_on ? g : V::select(gain_mask, g, x);
     }
 
     // The peaks of every lane over `count` frames of rows.
@@ -263,23 +265,17 @@ template <int Low, int Mid, int High> struct Run {
     void move_in(int c0, int n) {
         int f0 = c0;
         for (; f0 + P <= c0 + n; f0 += P) {
-            F rows[W];
-            V::load_transposed(in, 2 * f0, rows);
-            gain(rows, f0, P);
-            float *square = chunk + 2 * (f0 - c0) * W;
-#pragma GCC unroll 16
-            for (int k = 0; k < W; ++k) V::store(square + k * W, rows[k]);
+            float *square = row(0, f0 - c0, 0);
+            V::transpose_through([&](int j) { return V::loadu(in[j] + 2 * f0); },
+                                 [&](int k, F v) { V::store(square + k * W, gained(v, f0 + k / 2)); });
         }
         if (f0 == c0 + n) return;
         // The block's last frames when they do not fill a square.
         const int count = c0 + n - f0;
-        float *square = chunk + 2 * (f0 - c0) * W;
+        float *square = row(0, f0 - c0, 0);
         for (int j = 0; j < W; ++j)
             for (int v = 0; v < 2 * count; ++v) square[v * W + j] = in[j][2 * f0 + v];
-        F rows[W];
-        for (int k = 0; k < 2 * count; ++k) rows[k] = V::load(square + k * W);
-        gain(rows, f0, count);
-        for (int k = 0; k < 2 * count; ++k) V::store(square + k * W, rows[k]);
+        for (int k = 0; k < 2 * count; ++k) V::store(square + k * W, gained(V::load(square + k * W), f0 + k / 2));
     }
 
     // The fader of frame `frame`, channel ch.
@@ -288,21 +284,90 @@ template <int Low, int Mid, int High> struct Run {
         return V::mul(x, V::add(fader_start[ch], V::mul(index, fader_step[ch])));
     }
 
-    // The sections and the fader over the chunk's n frames, frame by frame.
-    // The shared histories are copied into locals for the loop so that they
-    // stay in registers.
-    template <bool First> void filter(int c0, int n) {
+    // Frame f of the chunk, channel ch, through the running sections with
+    // the shared histories `hist`, in place.
+    [[gnu::always_inline]] void shared_frame(F (&hist)[RS + 1][2], int f, int ch) {
+        F x = V::load(row(0, f, ch));
+        if constexpr (R > 0) {
+#pragma GCC unroll 3
+            for (int k = 0; k < R; ++k) {
+                F y = section(c[k], hist[k + 1][0], hist[k + 1][1], x, hist[k][0], hist[k][1]);
+                if (C::mode(k) == section_mixed) y = V::select(mask[k], y, x);
+                hist[k][1] = hist[k][0];
+                hist[k][0] = x;
+                x = y;
+            }
+            hist[R][1] = hist[R][0];
+            hist[R][0] = x;
+        }
+        V::store(row(0, f, ch), x);
+    }
+
+    // Running section K over frames `start` .. n - 1 of both channels, from
+    // area K % 2 into the other. Each channel's last output stays in a
+    // register; the other histories are read back from the areas (the two
+    // frames in front of `start` hold the shared histories of the chunk's
+    // start), so that the 32-bit build's 8 registers hold both recursions.
+    template <int K> void section_pass(int start, int n) {
+        constexpr int a = K % 2, b = 1 - K % 2;
+        F y1[2];
+        for (int ch = 0; ch < 2; ++ch) {
+            // A later section's input history in front of `start` is there
+            // already: the section before it wrote it as its own (h[K]
+            // holds the history at the chunk's end by now).
+            if (K == 0) {
+                V::store(row(a, start - 1, ch), h[ch][K][0]);
+                V::store(row(a, start - 2, ch), h[ch][K][1]);
+            }
+            V::store(row(b, start - 1, ch), h[ch][K + 1][0]);
+            V::store(row(b, start - 2, ch), h[ch][K + 1][1]);
+            y1[ch] = h[ch][K + 1][0];
+        }
+        for (int f = start; f < n; ++f)
+#pragma GCC unroll 2
+            for (int ch = 0; ch < 2; ++ch) {
+                const F x = V::load(row(a, f, ch));
+                F y = section(c[K], y1[ch], V::load(row(b, f - 2, ch)), x, V::load(row(a, f - 1, ch)),
+                              V::load(row(a, f - 2, ch)));
+                if (C::mode(K) == section_mixed) y = V::select(mask[K], y, x);
+                V::store(row(b, f, ch), y);
+                y1[ch] = y;
+            }
+        for (int ch = 0; ch < 2; ++ch) {
+            h[ch][K][0] = V::load(row(a, n - 1, ch));
+            h[ch][K][1] = V::load(row(a, n - 2, ch));
+            h[ch][K + 1][0] = V::load(row(b, n - 1, ch));
+            h[ch][K + 1][1] = V::load(row(b, n - 2, ch));
+        }
+    }
+
+    // The running sections over frames `start` .. n - 1 one after the other
+    // (the 32-bit build), from area 0 into area R % 2.
+    void section_passes(int start, int n) {
+        if constexpr (R > 0) section_pass<0>(start, n);
+        if constexpr (R > 1) section_pass<1>(start, n);
+        if constexpr (R > 2) section_pass<2>(start, n);
+    }
+
+    // The sections over the chunk's n frames (the first two of the block
+    // with each section's own state). The shared histories are copied into
+    // locals for the frame loop so that they stay in registers.
+    template <bool First> void filter(int n) {
         int f = 0;
         if (First) {
             const int own = n < 2 ? n : 2;
             for (; f < own; ++f)
                 for (int ch = 0; ch < 2; ++ch) {
-                    F x = V::load(chunk + (2 * f + ch) * W);
+                    F x = V::load(row(0, f, ch));
                     own_step(x, ch);
-                    V::store(chunk + (2 * f + ch) * W, fader(x, c0 + f, ch));
+                    V::store(row(result, f, ch), x);
                 }
             if (own < 2) return;
             share();
+        }
+        if constexpr (!V::fuse_channels) {
+            section_passes(f, n);
+            return;
         }
         F hist[2][RS + 1][2];
 #pragma GCC unroll 2
@@ -313,23 +378,8 @@ template <int Low, int Mid, int High> struct Run {
                 hist[ch][k][1] = h[ch][k][1];
             }
         for (; f < n; ++f) {
-#pragma GCC unroll 2
-            for (int ch = 0; ch < 2; ++ch) {
-                F x = V::load(chunk + (2 * f + ch) * W);
-                if constexpr (R > 0) {
-#pragma GCC unroll 3
-                    for (int k = 0; k < R; ++k) {
-                        F y = section(c[k], hist[ch][k + 1][0], hist[ch][k + 1][1], x, hist[ch][k][0], hist[ch][k][1]);
-                        if (C::mode(k) == section_mixed) y = V::select(mask[k], y, x);
-                        hist[ch][k][1] = hist[ch][k][0];
-                        hist[ch][k][0] = x;
-                        x = y;
-                    }
-                    hist[ch][R][1] = hist[ch][R][0];
-                    hist[ch][R][0] = x;
-                }
-                V::store(chunk + (2 * f + ch) * W, fader(x, c0 + f, ch));
-            }
+            shared_frame(hist[0], f, 0);
+            shared_frame(hist[1], f, 1);
         }
 #pragma GCC unroll 2
         for (int ch = 0; ch < 2; ++ch)
@@ -340,31 +390,40 @@ template <int Low, int Mid, int High> struct Run {
             }
     }
 
-    // The chunk's frames into the lanes' output blocks, or straight into
-    // their destinations and aux pairs.
+    // The chunk's frames through the fader into the lanes' output blocks,
+    // or straight into their destinations and aux pairs.
     void move_out(int c0, int n) {
         int f0 = c0;
         for (; f0 + P <= c0 + n; f0 += P) {
-            const float *square = chunk + 2 * (f0 - c0) * W;
-            F rows[W];
-#pragma GCC unroll 16
-            for (int k = 0; k < W; ++k) rows[k] = V::load(square + k * W);
+            const float *square = row(result, f0 - c0, 0);
+            auto load = [&](int k) { return fader(V::load(square + k * W), f0 + k / 2, k % 2); };
             if (!job.direct) {
-                V::store_transposed(rows, out, 2 * f0);
+                V::transpose_through(load, [&](int j, F v) { V::storeu(out[j] + 2 * f0, v); });
                 continue;
             }
-            if (job.measure) measure(rows, P);
-            V::transpose_back(rows);
-            add_square(job, rows, f0, sends);
+            alignas(64) float lanes[W * W];
+            auto to_lanes = [&](int j, F v) { V::store(lanes + j * W, v); };
+            if (job.measure)
+                V::transpose_through(
+                    [&](int k) {
+                        const F v = load(k);
+                        peak[k % 2] = V::max(V::abs(v), peak[k % 2]);
+                        return v;
+                    },
+                    to_lanes);
+            else
+                V::transpose_through(load, to_lanes);
+            add_square(job, lanes, f0, sends);
         }
         if (f0 == c0 + n) return;
         const int count = c0 + n - f0;
-        const float *square = chunk + 2 * (f0 - c0) * W;
-        if (job.direct && job.measure) {
-            F rows[W];
-            for (int k = 0; k < 2 * count; ++k) rows[k] = V::load(square + k * W);
-            measure(rows, count);
+        float *square = row(result, f0 - c0, 0);
+        F rows[W];
+        for (int k = 0; k < 2 * count; ++k) {
+            rows[k] = fader(V::load(square + k * W), f0 + k / 2, k % 2);
+            V::store(square + k * W, rows[k]);
         }
+        if (job.direct && job.measure) measure(rows, count);
         finish_part(job, square, f0, count);
     }
 
@@ -375,9 +434,9 @@ template <int Low, int Mid, int High> struct Run {
             const int n = frames - c0 < chunk_frames ? frames - c0 : chunk_frames;
             move_in(c0, n);
             if (c0 == 0)
-                filter<true>(c0, n);
+                filter<true>(n);
             else
-                filter<false>(c0, n);
+                filter<false>(n);
             move_out(c0, n);
         }
         // The states after the block, of every running section.
