@@ -108,14 +108,6 @@ struct Avx512 {
             r[12 + k] = _mm512_shuffle_f32x4(v1, w1, 0xDD);
         }
     }
-    static void load_transposed(const float *const *rows_in, int offset, F *r) {
-        for (int j = 0; j < width; ++j) r[j] = loadu(rows_in[j] + offset);
-        transpose(r);
-    }
-    static void store_transposed(F *r, float *const *rows_out, int offset) {
-        transpose(r);
-        for (int j = 0; j < width; ++j) storeu(rows_out[j] + offset, r[j]);
-    }
     // Half vectors: the frames of one channel in a row of W values.
     using H = __m256;
     static H hloadu(const float *p) { return _mm256_loadu_ps(p); }

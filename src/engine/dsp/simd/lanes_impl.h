@@ -9,10 +9,11 @@
 // add, sub, mul, max, abs, sign_bits, bit_xor; select(m, a, b) = m ? a : b;
 // mask_from_bits; iota (0, 1, ...) and iota_pairs (0, 0, 1, 1, ...); widen
 // and narrow between F and two D; dset1, dadd, dsub, dmul, ddiv, dgt,
-// dselect; load_transposed (W rows of W floats, row j at rows_in[j] + offset,
-// into W vectors: vector k holds element k of every row), store_transposed
-// (the inverse, row j to rows_out[j] + offset) and deinterleave (two vectors
-// of interleaved stereo to a left and a right vector).
+// dselect; deinterleave (two vectors of interleaved stereo to a left and a
+// right vector); for the work area of lanes_area_impl.h load_transposed (W
+// rows of W floats, row j at rows_in[j] + offset, into W vectors: vector k
+// holds element k of every row) and store_transposed (the inverse, row j to
+// rows_out[j] + offset).
 //
 // Every per-sample formula below is the one of the scalar forms
 // (strip_dsp.cpp, reference_kernels.cpp, atan_single.h), operand for
