@@ -221,9 +221,29 @@ void load_batch(Block &b, FastScratch &f, const int *tracks, int lanes) {
     }
 }
 
-// The states of the sections that ran, back into the strips.
+// The lanes of a section whose state holds a NaN or an infinity (all
+// exponent bits set), as bits: one pass over the section's lane-major
+// states in place of a check per strip.
+uint32_t nonfinite_lanes(const lanes::LaneJob &job, int sec) {
+    uint32_t flags[lanes::max_width] = {};
+    for (int ch = 0; ch < 2; ++ch)
+        for (int v = 0; v < 4; ++v)
+            for (int j = 0; j < lanes::max_width; ++j) {
+                uint32_t bits;
+                std::memcpy(&bits, &job.state[sec][ch][v][j], sizeof bits);
+                flags[j] |= static_cast<uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
+            }
+    uint32_t lanes = 0;
+    for (int j = 0; j < lanes::max_width; ++j) lanes |= flags[j] << j;
+    return lanes;
+}
+
+// The states of the sections that ran, back into the strips; a state
+// that is no longer finite is cleared.
 void store_batch(Block &b, FastScratch &f, const int *tracks, int lanes) {
     const lanes::LaneJob &job = f.job;
+    uint32_t nonfinite[3];
+    for (int sec = 0; sec < 3; ++sec) nonfinite[sec] = job.section_lanes[sec] ? nonfinite_lanes(job, sec) : 0u;
     for (int j = 0; j < lanes; ++j) {
         ChannelStrip &s = b.console.tracks[tracks[j]];
         for (int sec = 0; sec < 3; ++sec) {
@@ -233,7 +253,7 @@ void store_batch(Block &b, FastScratch &f, const int *tracks, int lanes) {
                 q.state_left[v] = job.state[sec][0][v][j];
                 q.state_right[v] = job.state[sec][1][v][j];
             }
-            clear_nonfinite_section(q);
+            if (nonfinite[sec] & (1u << j)) clear_nonfinite_section(q);
             s.filters_clear = false;
         }
     }
