@@ -69,19 +69,14 @@ void finish_group(Block &b, int g, const GroupStart &start, const float *send_so
     b.any_output = true;
     if (send_source) send_aux_with(b.kernels, m, s, send_source, b.frames);
     m.group_out_cleared[g] = false;
-    float peak = 0.0f;
+    // Scaled to +-1.0: times 2^-15, which is the division by 32768 exactly.
     for (int i = 0; i < b.frames; ++i) {
-        const float l = processed[2 * i];
-        const float r = processed[2 * i + 1];
-        m.group_out[g][0][i] = l / 32768.0f;
-        m.group_out[g][1][i] = r / 32768.0f;
-        const float al = std::fabs(l);
-        const float ar = std::fabs(r);
-        peak = al > peak ? al : peak;
-        peak = ar > peak ? ar : peak;
+        m.group_out[g][0][i] = processed[2 * i] * (1.0f / 32768.0f);
+        m.group_out[g][1][i] = processed[2 * i + 1] * (1.0f / 32768.0f);
     }
-    if (b.meters.measuring) b.feed(meter_group, g, meter_level(peak));
-    if (s.mix == 1) b.kernels.mix_into(processed, b.output, b.frames, false);
+    // Mix and the meter's peak in one pass.
+    const Peaks p = b.kernels.mix_into(processed, s.mix == 1 ? b.output : nullptr, b.frames, b.meters.measuring);
+    if (b.meters.measuring) b.feed(meter_group, g, meter_level(p.left > p.right ? p.left : p.right));
 }
 
 struct GroupScratch {
