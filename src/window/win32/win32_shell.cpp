@@ -135,22 +135,15 @@ void Win32Shell::validate(const Rect &rect) {
     ValidateRect(window, &r);
 }
 
-void Win32Shell::copy_to_screen(const Rect &rect) {
-    HWND window = handle();
-    if (!window || !memory_dc_ || rect.empty()) return;
-    // A cache DC, not the class's own one: the paint handler may be
-    // painting through that with its clip cut to the update region.
-    HDC screen = GetDCEx(window, nullptr, DCX_CACHE);
-    if (!screen) return;
-    BitBlt(screen, rect.left, rect.top, rect.width(), rect.height(), memory_dc_, rect.left, rect.top, SRCCOPY);
-    ReleaseDC(window, screen);
-}
+void Win32Shell::copy_to_screen(const Rect &rect) { copy_rects_to_screen(&rect, 1); }
 
 void Win32Shell::copy_rects_to_screen(const Rect *rects, int32_t count) {
     HWND window = handle();
     if (!window || !memory_dc_ || count <= 0) return;
-    // One cache DC for all of them: taking and giving back a DC costs more
-    // than a meter's few rows.
+    // A cache DC, not the class's own one: the paint handler may be
+    // painting through that with its clip cut to the update region. One
+    // for all the rectangles: taking and giving back a DC costs more than
+    // a meter's few rows.
     HDC screen = GetDCEx(window, nullptr, DCX_CACHE);
     if (!screen) return;
     for (int32_t i = 0; i < count; ++i) {
