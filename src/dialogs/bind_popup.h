@@ -11,9 +11,9 @@
 //
 // Learning: "Learn" arms the popup and raises the window's learning flag;
 // the MIDI input, on its own thread, takes the flag down and posts the
-// controller to the user-interface thread, which calls learned() (or, in
-// the Win32 popup, selects the entry, reports it as a selection and calls
-// move_learned()); the message's value then moves the new binding. A
+// controller to the user-interface thread, which calls learned(): the
+// entry is selected and bound as a choice in the list is, and the
+// message's value then moves the new binding. A
 // learn that arrives after the popup was hidden, re-pointed or given a
 // selection binds nothing: each of those ends learning.
 //
@@ -70,13 +70,6 @@ public:
     // A controller (0-127) arrived while learning, in a message with
     // `value`: it is bound, and the message moves the new binding.
     void learned(int controller, int value);
-    // After a learned controller was chosen: the message's `value` moves
-    // the target's binding, when the choice bound it to `controller` and it
-    // was not bound to it before (then the message moved it already).
-    void move_learned(int controller, int value, int controller_before);
-    // The controller value (controller + 1, 0 none) the target's control
-    // shows.
-    int target_controller() const;
 
     bool learning() const { return armed_; }
     const BindTarget &target() const { return target_; }
@@ -87,6 +80,13 @@ private:
     bool target_strip(StripRef *strip) const;
     MidiBinding key() const;
     void disarm();
+    // The controller value (controller + 1, 0 none) the target's control
+    // shows.
+    int target_controller() const;
+    // After a learned controller was chosen: the message's `value` moves
+    // the target's binding, when the choice bound it to `controller` and it
+    // was not bound to it before (then the message moved it already).
+    void move_learned(int controller, int value, int controller_before);
 
     BindHost &host_;
     DialogView &view_;

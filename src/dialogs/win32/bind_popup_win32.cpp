@@ -35,9 +35,9 @@ public:
         }
     }
 
-    bool learning() const { return model_.learning(); }
-    int target_controller() const { return model_.target_controller(); }
-    void move_learned(int controller, int value, int before) { model_.move_learned(controller, value, before); }
+    // A completed learn: the model selects the entry in list 1027 and binds
+    // it as a choice in the list would, then the message moves it.
+    void learned(int controller, int value) { model_.learned(controller, value); }
 
 private:
     void open() {
@@ -103,16 +103,9 @@ HWND create_bind_popup(const DialogContext &context, HWND owner) {
 
 void deliver_learned_controller(void *popup, int controller, int value) {
     try {
-        HWND window = static_cast<HWND>(popup);
-        BindPopupShell *shell = static_cast<BindPopupShell *>(DialogShell::find(window, ShellKind::bind_popup));
-        if (!shell || !shell->machine_alive() || !shell->learning() || controller < 0 || controller > 127) return;
-        const int before = shell->target_controller();
-        SendDlgItemMessageA(window, BIND_LIST, CB_SETCURSEL, WPARAM(controller + 1), 0);
-        SendMessageA(window, WM_COMMAND, MAKEWPARAM(BIND_LIST, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(GetDlgItem(window, BIND_LIST)));
-        // The selection ran the popup's procedure: look the shell up again.
-        shell = static_cast<BindPopupShell *>(DialogShell::find(window, ShellKind::bind_popup));
-        if (shell && shell->machine_alive()) shell->move_learned(controller, value, before);
+        BindPopupShell *shell =
+            static_cast<BindPopupShell *>(DialogShell::find(static_cast<HWND>(popup), ShellKind::bind_popup));
+        if (shell && shell->machine_alive()) shell->learned(controller, value);
     } catch (...) {}
 }
 

@@ -41,9 +41,9 @@ HWND create_bind_popup(const DialogContext &context, HWND owner);
 
 // What the learn hand-over calls on the user-interface thread
 // (MixerWindow::learn_sink, context the popup's window): when the popup
-// still learns, selects entry controller + 1 of list 1027 and tells the
-// popup as if the user had chosen it (WM_COMMAND from 1027); the
-// message's `value` then moves the new binding.
+// still learns, selects entry controller + 1 of list 1027 and binds it as
+// a choice in the list does; the message's `value` then moves the new
+// binding.
 void deliver_learned_controller(void *popup, int controller, int value);
 
 } // namespace corvane::win32_dialogs
