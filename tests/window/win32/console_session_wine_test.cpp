@@ -276,15 +276,8 @@ bool has_line(const std::vector<std::string> &lines, const std::string &line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-class ConsoleSession : public ::testing::Test {
+class ConsoleSession : public HostFolderSuite {
 protected:
-    static void SetUpTestSuite() { folder = new HostFolder; }
-    static void TearDownTestSuite() {
-        delete folder;
-        folder = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(folder->copied && folder->named); }
-
     // Opens the console's window with "GUI..." and waits until it shows
     // and has the input focus.
     static HWND open_window(DllConsole &c) {
@@ -344,10 +337,7 @@ protected:
         EXPECT_TRUE(steps.inputs_succeeded());
         return done && steps.abandoned.empty();
     }
-
-    static HostFolder *folder;
 };
-HostFolder *ConsoleSession::folder = nullptr;
 
 // The coefficients a strip's high shelf has at `frequency` Hz with the
 // gain `gain` (the engine's design at the console's sample rate).

@@ -11,6 +11,8 @@
 #include "support/test_host.h"
 #include "window/pixels.h"
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <string>
@@ -28,6 +30,18 @@ public:
     ~HostFolder();
     std::string windows_root;
     bool copied = false, named = false;
+};
+
+// A test suite that keeps a HostFolder while its tests run.
+class HostFolderSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { folder = new HostFolder; }
+    static void TearDownTestSuite() {
+        delete folder;
+        folder = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(folder->copied && folder->named); }
+    static inline HostFolder *folder = nullptr;
 };
 
 // The library and one console of it, wired to a TestHost the way the host

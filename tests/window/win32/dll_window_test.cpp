@@ -58,17 +58,7 @@ Comparison compare_with_new_console(const DllConsole &c, const std::string &name
     return result;
 }
 
-class DllWindow : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { folder = new HostFolder; }
-    static void TearDownTestSuite() {
-        delete folder;
-        folder = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(folder->copied && folder->named); }
-    static HostFolder *folder;
-};
-HostFolder *DllWindow::folder = nullptr;
+class DllWindow : public HostFolderSuite {};
 
 TEST_F(DllWindow, CommandGuiOpensTheWindowThatTheHeadlessRenderDraws) {
     DllConsole c;
