@@ -115,35 +115,11 @@ template <int Low, int Mid, int High> void run(lanes::LaneJob &job) {
     moves.store_all();
 }
 
-template <int Low, int Mid> void run_high(lanes::LaneJob &job, int high) {
-    if (high == section_off)
-        run<Low, Mid, section_off>(job);
-    else if (high == section_on)
-        run<Low, Mid, section_on>(job);
-    else
-        run<Low, Mid, section_mixed>(job);
-}
-
-template <int Low> void run_mid(lanes::LaneJob &job, int mid, int high) {
-    if (mid == section_off)
-        run_high<Low, section_off>(job, high);
-    else if (mid == section_on)
-        run_high<Low, section_on>(job, high);
-    else
-        run_high<Low, section_mixed>(job, high);
-}
+struct Kernel {
+    template <int Low, int Mid, int High> static void run(lanes::LaneJob &job) { area::run<Low, Mid, High>(job); }
+};
 
 } // namespace area
 
 // The stereo-lane EQ and fader through the work area.
-void eq_and_fader(lanes::LaneJob &job) {
-    const int low = section_mode(job.section_lanes[0], job);
-    const int mid = section_mode(job.section_lanes[1], job);
-    const int high = section_mode(job.section_lanes[2], job);
-    if (low == section_off)
-        area::run_mid<section_off>(job, mid, high);
-    else if (low == section_on)
-        area::run_mid<section_on>(job, mid, high);
-    else
-        area::run_mid<section_mixed>(job, mid, high);
-}
+void eq_and_fader(lanes::LaneJob &job) { run_by_section_modes<area::Kernel>(job); }

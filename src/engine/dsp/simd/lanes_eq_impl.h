@@ -22,6 +22,26 @@ int section_mode(uint32_t bits, const lanes::LaneJob &job) {
     return bits == 0 ? section_off : bits == used ? section_on : section_mixed;
 }
 
+// Calls Kernel::run<Low, Mid, High>(job) with the job's mode of each
+// section (off, on, mixed) as template arguments, so that every mix of
+// running, skipped and mixed sections gets a loop of its own.
+template <class Kernel, int... Chosen> struct BySectionModes {
+    static void call(lanes::LaneJob &job) { Kernel::template run<Chosen...>(job); }
+    template <class... Rest> static void call(lanes::LaneJob &job, int mode, Rest... rest) {
+        if (mode == section_off)
+            BySectionModes<Kernel, Chosen..., section_off>::call(job, rest...);
+        else if (mode == section_on)
+            BySectionModes<Kernel, Chosen..., section_on>::call(job, rest...);
+        else
+            BySectionModes<Kernel, Chosen..., section_mixed>::call(job, rest...);
+    }
+};
+
+template <class Kernel> void run_by_section_modes(lanes::LaneJob &job) {
+    BySectionModes<Kernel>::call(job, section_mode(job.section_lanes[0], job), section_mode(job.section_lanes[1], job),
+                                 section_mode(job.section_lanes[2], job));
+}
+
 F coef(const lanes::LaneJob &job, int sec, int c) { return V::load(job.coef[sec][c]); }
 
 F section_y(const lanes::LaneJob &job, int sec, F y1, F y2, F x, F x1, F x2) {
@@ -187,36 +207,12 @@ template <int Low, int Mid, int High> void filter_mono(lanes::LaneJob &job) {
     filter_pass<1, true, Low, Mid, High>(job, job.buffer, W, 0);
 }
 
-template <int Low, int Mid> void filter_high(lanes::LaneJob &job, int high) {
-    if (high == section_off)
-        filter_mono<Low, Mid, section_off>(job);
-    else if (high == section_on)
-        filter_mono<Low, Mid, section_on>(job);
-    else
-        filter_mono<Low, Mid, section_mixed>(job);
-}
-
-template <int Low> void filter_mid(lanes::LaneJob &job, int mid, int high) {
-    if (mid == section_off)
-        filter_high<Low, section_off>(job, high);
-    else if (mid == section_on)
-        filter_high<Low, section_on>(job, high);
-    else
-        filter_high<Low, section_mixed>(job, high);
-}
+struct MonoKernel {
+    template <int Low, int Mid, int High> static void run(lanes::LaneJob &job) { filter_mono<Low, Mid, High>(job); }
+};
 
 // The loop for the job's mix of running, skipped and mixed sections.
-void run_sections_mono(lanes::LaneJob &job) {
-    const int low = section_mode(job.section_lanes[0], job);
-    const int mid = section_mode(job.section_lanes[1], job);
-    const int high = section_mode(job.section_lanes[2], job);
-    if (low == section_off)
-        filter_mid<section_off>(job, mid, high);
-    else if (low == section_on)
-        filter_mid<section_on>(job, mid, high);
-    else
-        filter_mid<section_mixed>(job, mid, high);
-}
+void run_sections_mono(lanes::LaneJob &job) { run_by_section_modes<MonoKernel>(job); }
 
 // Mono lanes: lanes 2i and 2i + 1 are the left and right channel of strip
 // i, whose interleaved blocks are input[i] and output[i]. Used for the few
