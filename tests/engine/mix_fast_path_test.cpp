@@ -148,6 +148,57 @@ TEST_P(MixFastPath, TracksBetweenTheLanesOfABatchKeepTheirPlaceInTheSums) {
     }
 }
 
+// Full batches of tracks that add straight into their buses: destinations
+// that change from lane to lane or in runs, and aux pairs that every lane,
+// some lanes or no lane sends to, with the meters measuring in every other
+// block.
+TEST_P(MixFastPath, FullBatchesWithMixedDestinationsAndSendsKeepEveryBit) {
+    struct Layout {
+        const char *name;
+        int (*output)(int t);
+        bool (*sends)(int t, int pair);
+    };
+    const Layout layouts[] = {
+        {"a new destination in every lane, some lanes on each pair", [](int t) { return t % 5; },
+         [](int t, int a) { return a == 0 || (a == 1 && t % 2 == 0) || (a == 3 && t % 3 == 0); }},
+        {"destinations in runs of three, every lane on every pair", [](int t) { return t / 3 % 3; },
+         [](int, int) { return true; }},
+        {"two destinations side by side, no sends", [](int t) { return 2 * (t % 2); }, [](int, int) { return false; }},
+        {"one lane on its own pair", [](int t) { return t == 37 ? 3 : 0; },
+         [](int t, int a) { return t == 9 && a == 2; }},
+    };
+    const MixKernel k = GetParam();
+    for (const Layout &layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        MixScene reference(false), fast(false);
+        for (MixScene *scene : {&reference, &fast})
+            for (int t = 0; t < max_tracks; ++t) {
+                ChannelStrip &s = scene->machine->console.tracks[t];
+                s.output = layout.output(t);
+                for (int a = 0; a < 4; ++a) s.aux_send[a].set_target(layout.sends(t, a) ? 0.2 + 0.1 * a : 0.0);
+            }
+        std::vector<float> out_ref(2 * max_block_frames), out_fast(2 * max_block_frames);
+        for (int i = 0; i < 6; ++i) {
+            if (i % 3 == 0) {
+                reference.tick(); // new level and pan targets: moving faders and post-fader sends
+                fast.tick();
+            }
+            reference.fill_inputs(256);
+            fast.fill_inputs(256);
+            const bool measuring = i % 2 == 0;
+            mix_block(reference.machine->console, nullptr, reference.pointers, out_ref.data(), 256,
+                      reference.meters.sink(true, measuring), MixKernel::reference);
+            mix_block(fast.machine->console, nullptr, fast.pointers, out_fast.data(), 256,
+                      fast.meters.sink(true, measuring), k);
+            ASSERT_TRUE(same_bits(out_ref.data(), out_fast.data(), sizeof(float) * 512)) << "block " << i;
+            ASSERT_TRUE(same_bits(reference.meters.tracks, fast.meters.tracks, sizeof reference.meters.tracks))
+                << "block " << i;
+            expect_same_machine(reference.machine->console, fast.machine->console);
+            if (testing::Test::HasFailure()) FAIL() << "machine state differs after block " << i;
+        }
+    }
+}
+
 // A scene that visits every path of the mix: some tracks without input,
 // muted, fading, soloed, with the fader down, pre-fader sends, delays,
 // unity sections beside active ones, every group mode; settings change

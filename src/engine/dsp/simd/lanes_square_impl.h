@@ -22,6 +22,17 @@ namespace squares {
 
 constexpr int P = W / 2; // frames per square
 
+// Frame i as a float at index i, for broadcasts straight from memory (a
+// load, where converting the integer and broadcasting it take two
+// arithmetic slots).
+struct FrameNumbers {
+    alignas(64) float at[max_block_frames];
+    constexpr FrameNumbers() : at() {
+        for (int i = 0; i < max_block_frames; ++i) at[i] = static_cast<float>(i);
+    }
+};
+constexpr FrameNumbers frame_numbers{};
+
 // The running sections in chain order, for a combination of section modes.
 template <int Low, int Mid, int High> struct Chain {
     static constexpr int modes[3] = {Low, Mid, High};
@@ -166,6 +177,13 @@ template <int Low, int Mid, int High> struct Run {
     int gain_mode;
     F peak[2];
     Sends sends;
+    // The 64-bit build's direct squares of a full batch (wide_out): bit j
+    // set where lane j's destination is not lane j - 1's, and bit j of
+    // send_lanes[k] where lane j sends to aux pair sends.pairs[k].
+    uint32_t new_destination = 0;
+    uint32_t send_lanes[4] = {};
+    using OutSquare = void (Run::*)(const float *square, int f0);
+    OutSquare out_square = nullptr;
     // The frames of one chunk lane-major (frame, channel, lane), with two
     // frames of history in front: the squares move into area 0 and out of
     // area `result` (the 32-bit build's sections go from one area into the
@@ -200,6 +218,8 @@ template <int Low, int Mid, int High> struct Run {
         gain_step = V::load(job.gain[1]);
         gain_mask = V::mask_from_bits(job.gain_lanes);
         gain_mode = section_mode(job.gain_lanes, job);
+        if constexpr (V::fuse_channels)
+            if (job.direct && job.lanes == W) aim_wide_out();
     }
 
     [[gnu::always_inline]] static F section(const F *k, F a1, F a2, F x, F b1, F b2) {
@@ -282,6 +302,113 @@ template <int Low, int Mid, int High> struct Run {
     [[gnu::always_inline]] F fader(F x, int frame, int ch) const {
         const F index = V::set1(static_cast<float>(frame));
         return V::mul(x, V::add(fader_start[ch], V::mul(index, fader_step[ch])));
+    }
+
+    // ---- the 64-bit build's moves ----------------------------------------
+    // The same operations as move_in and move_out with fewer around them:
+    // the gain's lanes chosen once per chunk, one gain per frame for both
+    // channels, frame numbers broadcast from memory, and a full direct
+    // batch's square added from the registers its transpose leaves.
+
+    template <int Gain> void wide_in(int c0, int n) {
+        int f0 = c0;
+        for (; f0 + P <= c0 + n; f0 += P) {
+            float *square = row(0, f0 - c0, 0);
+            F g[P];
+            if constexpr (Gain != section_off)
+                for (int i = 0; i < P; ++i)
+                    g[i] = V::add(gain_start, V::mul(V::set1(frame_numbers.at[f0 + i]), gain_step));
+            V::transpose_through([&](int j) { return V::loadu(in[j] + 2 * f0); },
+                                 [&](int k, F v) {
+                                     if constexpr (Gain == section_on) v = V::mul(v, g[k / 2]);
+                                     if constexpr (Gain == section_mixed)
+                                         v = V::select(gain_mask, V::mul(v, g[k / 2]), v);
+                                     V::store(square + k * W, v);
+                                 });
+        }
+        if (f0 == c0 + n) return;
+        // The block's last frames when they do not fill a square.
+        const int count = c0 + n - f0;
+        float *square = row(0, f0 - c0, 0);
+        for (int j = 0; j < W; ++j)
+            for (int v = 0; v < 2 * count; ++v) square[v * W + j] = in[j][2 * f0 + v];
+        for (int k = 0; k < 2 * count; ++k) V::store(square + k * W, gained(V::load(square + k * W), f0 + k / 2));
+    }
+
+    // Chooses out_square for the batch's aux pairs and meters.
+    void aim_wide_out() {
+        for (int j = 1; j < W; ++j)
+            if (job.destination[j] != job.destination[j - 1]) new_destination |= 1u << j;
+        for (int k = 0; k < sends.count; ++k)
+            for (int j = 0; j < W; ++j)
+                if (job.send_pairs[j] >> sends.pairs[k] & 1u) send_lanes[k] |= 1u << j;
+        if (job.measure)
+            aim_wide_out_sends<true>();
+        else
+            aim_wide_out_sends<false>();
+    }
+    template <bool Measure> void aim_wide_out_sends() {
+        if (sends.every) {
+            switch (sends.count) {
+            case 0: out_square = &Run::wide_out<0, true, Measure>; return;
+            case 1: out_square = &Run::wide_out<1, true, Measure>; return;
+            case 2: out_square = &Run::wide_out<2, true, Measure>; return;
+            case 3: out_square = &Run::wide_out<3, true, Measure>; return;
+            default: out_square = &Run::wide_out<4, true, Measure>; return;
+            }
+        }
+        switch (sends.count) {
+        case 1: out_square = &Run::wide_out<1, false, Measure>; return;
+        case 2: out_square = &Run::wide_out<2, false, Measure>; return;
+        case 3: out_square = &Run::wide_out<3, false, Measure>; return;
+        default: out_square = &Run::wide_out<4, false, Measure>; return;
+        }
+    }
+
+    // One lane-major square of a full direct batch through the fader (and
+    // the meters), transposed in registers, and added lane after lane to
+    // the destinations and aux pairs: add_square's additions in its order.
+    template <int N, bool Every, bool Measure> [[gnu::noinline]] void wide_out(const float *square, int f0) {
+        F r[W];
+#pragma GCC unroll 16
+        for (int k = 0; k < W; ++k) {
+            const F index = V::set1(frame_numbers.at[f0 + k / 2]);
+            r[k] = V::mul(V::load(square + k * W), V::add(fader_start[k % 2], V::mul(index, fader_step[k % 2])));
+            if (Measure) peak[k % 2] = V::max(V::abs(r[k]), peak[k % 2]);
+        }
+        V::transpose(r);
+        const F frame = V::add(V::set1(frame_numbers.at[f0]), V::iota_pairs());
+        const int *pairs = sends.pairs;
+        F aux_sum[N > 0 ? N : 1];
+        for (int k = 0; k < N; ++k)
+            aux_sum[k] =
+                V::interleave(V::hloadu(job.aux[2 * pairs[k]] + f0), V::hloadu(job.aux[2 * pairs[k] + 1] + f0));
+        float *d = job.destination[0] + 2 * f0;
+        F sum = V::loadu(d);
+#pragma GCC unroll 16
+        for (int j = 0; j < W; ++j) {
+            if (new_destination >> j & 1u) {
+                V::storeu(d, sum);
+                d = job.destination[j] + 2 * f0;
+                sum = V::loadu(d);
+            }
+            sum = V::add(sum, r[j]);
+            for (int k = 0; k < N; ++k) {
+                const int a = pairs[k];
+                const F g = V::add(V::set1(job.send[0][a][j]), V::mul(frame, V::set1(job.send[1][a][j])));
+                const F added = V::add(aux_sum[k], V::mul(r[j], g));
+                aux_sum[k] =
+                    Every ? added
+                          : V::select(V::mask_from_bits((send_lanes[k] >> j & 1u) ? ~0u : 0u), added, aux_sum[k]);
+            }
+        }
+        V::storeu(d, sum);
+        for (int k = 0; k < N; ++k) {
+            V::H left, right;
+            V::split(aux_sum[k], left, right);
+            V::hstoreu(job.aux[2 * pairs[k]] + f0, left);
+            V::hstoreu(job.aux[2 * pairs[k] + 1] + f0, right);
+        }
     }
 
     // Frame f of the chunk, channel ch, through the running sections with
@@ -396,6 +523,11 @@ template <int Low, int Mid, int High> struct Run {
         int f0 = c0;
         for (; f0 + P <= c0 + n; f0 += P) {
             const float *square = row(result, f0 - c0, 0);
+            if constexpr (V::fuse_channels)
+                if (out_square) {
+                    (this->*out_square)(square, f0);
+                    continue;
+                }
             auto load = [&](int k) { return fader(V::load(square + k * W), f0 + k / 2, k % 2); };
             if (!job.direct) {
                 V::transpose_through(load, [&](int j, F v) { V::storeu(out[j] + 2 * f0, v); });
@@ -432,7 +564,16 @@ template <int Low, int Mid, int High> struct Run {
         peak[0] = peak[1] = V::set1(0.0f);
         for (int c0 = 0; c0 < frames; c0 += chunk_frames) {
             const int n = frames - c0 < chunk_frames ? frames - c0 : chunk_frames;
-            move_in(c0, n);
+            if constexpr (V::fuse_channels) {
+                if (gain_mode == section_off)
+                    wide_in<section_off>(c0, n);
+                else if (gain_mode == section_on)
+                    wide_in<section_on>(c0, n);
+                else
+                    wide_in<section_mixed>(c0, n);
+            } else {
+                move_in(c0, n);
+            }
             if (c0 == 0)
                 filter<true>(n);
             else
