@@ -182,6 +182,10 @@ template <int Low, int Mid, int High> struct Run {
     // send_lanes[k] where lane j sends to aux pair sends.pairs[k].
     uint32_t new_destination = 0;
     uint32_t send_lanes[4] = {};
+    // The same square's sends in the order of sends.pairs: start and step
+    // of every lane's gain, the pairs' left and right channels.
+    alignas(64) float send_gain[4][2][W];
+    float *aux_left[4], *aux_right[4];
     using OutSquare = void (Run::*)(const float *square, int f0);
     OutSquare out_square = nullptr;
     // The frames of one chunk lane-major (frame, channel, lane), with two
@@ -339,9 +343,16 @@ template <int Low, int Mid, int High> struct Run {
     void aim_wide_out() {
         for (int j = 1; j < W; ++j)
             if (job.destination[j] != job.destination[j - 1]) new_destination |= 1u << j;
-        for (int k = 0; k < sends.count; ++k)
-            for (int j = 0; j < W; ++j)
-                if (job.send_pairs[j] >> sends.pairs[k] & 1u) send_lanes[k] |= 1u << j;
+        for (int k = 0; k < sends.count; ++k) {
+            const int a = sends.pairs[k];
+            aux_left[k] = job.aux[2 * a];
+            aux_right[k] = job.aux[2 * a + 1];
+            for (int j = 0; j < W; ++j) {
+                if (job.send_pairs[j] >> a & 1u) send_lanes[k] |= 1u << j;
+                send_gain[k][0][j] = job.send[0][a][j];
+                send_gain[k][1][j] = job.send[1][a][j];
+            }
+        }
         if (job.measure)
             aim_wide_out_sends<true>();
         else
@@ -378,24 +389,25 @@ template <int Low, int Mid, int High> struct Run {
         }
         V::transpose(r);
         const F frame = V::add(V::set1(frame_numbers.at[f0]), V::iota_pairs());
-        const int *pairs = sends.pairs;
+        // Locals: a store into a destination must not make the compiler
+        // read these again.
+        const uint32_t changes = new_destination;
+        float *const *destination = job.destination;
         F aux_sum[N > 0 ? N : 1];
         for (int k = 0; k < N; ++k)
-            aux_sum[k] =
-                V::interleave(V::hloadu(job.aux[2 * pairs[k]] + f0), V::hloadu(job.aux[2 * pairs[k] + 1] + f0));
-        float *d = job.destination[0] + 2 * f0;
+            aux_sum[k] = V::interleave(V::hloadu(aux_left[k] + f0), V::hloadu(aux_right[k] + f0));
+        float *d = destination[0] + 2 * f0;
         F sum = V::loadu(d);
 #pragma GCC unroll 16
         for (int j = 0; j < W; ++j) {
-            if (new_destination >> j & 1u) {
+            if (changes >> j & 1u) {
                 V::storeu(d, sum);
-                d = job.destination[j] + 2 * f0;
+                d = destination[j] + 2 * f0;
                 sum = V::loadu(d);
             }
             sum = V::add(sum, r[j]);
             for (int k = 0; k < N; ++k) {
-                const int a = pairs[k];
-                const F g = V::add(V::set1(job.send[0][a][j]), V::mul(frame, V::set1(job.send[1][a][j])));
+                const F g = V::add(V::set1(send_gain[k][0][j]), V::mul(frame, V::set1(send_gain[k][1][j])));
                 const F added = V::add(aux_sum[k], V::mul(r[j], g));
                 aux_sum[k] =
                     Every ? added
@@ -406,8 +418,8 @@ template <int Low, int Mid, int High> struct Run {
         for (int k = 0; k < N; ++k) {
             V::H left, right;
             V::split(aux_sum[k], left, right);
-            V::hstoreu(job.aux[2 * pairs[k]] + f0, left);
-            V::hstoreu(job.aux[2 * pairs[k] + 1] + f0, right);
+            V::hstoreu(aux_left[k] + f0, left);
+            V::hstoreu(aux_right[k] + f0, right);
         }
     }
 
