@@ -62,6 +62,7 @@ struct ChannelStrip {
     int32_t aux_mode = 0;                  // 0 post-fader, 1 pre-fader
     int32_t output = 0;                    // tracks: 0 master, 1-4 group bus
     float pan_gains[4] = {};               // left, right at block start; left, right at block end
+    double pan_gains_position = -1.0;      // the pan position of pan_gains[2] and [3] (-1: none yet)
     int32_t mix = 0;                       // groups: 0 No, 1 Mix, 2 Thru
     int32_t mode = mode_normal;
     int32_t rec_mode = rec_off;

@@ -57,7 +57,7 @@ SendPlan plan_send(const ChannelStrip &strip, int k, int frames) {
     SendPlan p;
     p.start = static_cast<float>(a);
     const float end = static_cast<float>(b);
-    p.step = (end - p.start) / static_cast<float>(frames);
+    p.step = per_frame(end - p.start, frames);
     return p;
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -63,6 +64,40 @@ TEST_F(StripFixture, PanLawAtCentreAndEnds) {
         EXPECT_EQ(strip->pan_gains[1], c.right) << c.pan;
         EXPECT_EQ(strip->pan_gains[2], c.left) << c.pan;
         EXPECT_EQ(strip->pan_gains[3], c.right) << c.pan;
+    }
+}
+
+// The pan gains at a block's start are those of the pan position there,
+// whether the block follows a glide, a jump (also one that a glide follows
+// before the next block), a settled pan or a glide that turns back, and
+// whatever the block's length.
+TEST_F(StripFixture, PanGainsAtEachBlockStartAreThoseOfItsPosition) {
+    auto still = std::make_unique<ChannelStrip>();
+    auto gains_at = [&](double pan) {
+        still->pan = ParamRamp{};
+        still->pan.set_target(pan);
+        update_strip(*still, 256);
+        return std::make_pair(still->pan_gains[2], still->pan_gains[3]);
+    };
+    struct Step {
+        double target;
+        int ramp_frames; // 0: at once
+        int blocks, frames;
+    } steps[] = {{0.1, 700, 4, 256}, {0.9, 0, 2, 256},  {0.3, 1000, 2, 100}, {0.7, 300, 3, 37},
+                 {0.2, 0, 1, 1},     {0.95, 0, 0, 256}, {0.5, 500, 2, 256}};
+    for (const Step &step : steps) {
+        if (step.ramp_frames == 0) {
+            strip->pan.jump_next = true;
+            strip->pan.set_target(step.target);
+        } else {
+            strip->pan.set_target(step.target, step.ramp_frames);
+        }
+        for (int i = 0; i < step.blocks; ++i) {
+            update_strip(*strip, step.frames);
+            const auto expected = gains_at(strip->pan.block_start);
+            EXPECT_EQ(strip->pan_gains[0], expected.first) << step.target << " block " << i;
+            EXPECT_EQ(strip->pan_gains[1], expected.second) << step.target << " block " << i;
+        }
     }
 }
 

@@ -20,13 +20,22 @@ constexpr float sqrt2 = 1.41421354f;
 // taken as the nearest end rather than giving a root of a negative number.
 double pan_position(double p) { return p < 0.0 ? 0.0 : p > 1.0 ? 1.0 : p; }
 
+// A moving pan starts each block where the last one ended: the gains at
+// the block's start are then the last block's end gains, without their
+// square roots again.
 void set_pan_gains(ChannelStrip &strip) {
     const double p0 = pan_position(strip.pan.block_start);
     const double p1 = pan_position(strip.pan.current);
-    strip.pan_gains[0] = static_cast<float>(std::sqrt(1.0 - p0) * sqrt2);
-    strip.pan_gains[1] = static_cast<float>(std::sqrt(p0) * sqrt2);
+    if (p0 == strip.pan_gains_position) {
+        strip.pan_gains[0] = strip.pan_gains[2];
+        strip.pan_gains[1] = strip.pan_gains[3];
+    } else {
+        strip.pan_gains[0] = static_cast<float>(std::sqrt(1.0 - p0) * sqrt2);
+        strip.pan_gains[1] = static_cast<float>(std::sqrt(p0) * sqrt2);
+    }
     strip.pan_gains[2] = static_cast<float>(std::sqrt(1.0 - p1) * sqrt2);
     strip.pan_gains[3] = static_cast<float>(std::sqrt(p1) * sqrt2);
+    strip.pan_gains_position = p1;
 }
 
 // True when one of the section's eight state values is a NaN or an
@@ -78,14 +87,14 @@ GainPlan plan_gain(const ChannelStrip &strip, int frames) {
         plan.distortion = false;
         plan.start = static_cast<float>(strip.gain.block_start);
         const float end = static_cast<float>(strip.gain.current);
-        plan.step = (end - plan.start) / static_cast<float>(frames);
+        plan.step = per_frame(end - plan.start, frames);
         return plan;
     }
     plan.distortion = true;
     const double b0 = k * strip.gain.block_start;
     const double b1 = k * strip.gain.current;
     plan.start = static_cast<float>(b0);
-    plan.step = static_cast<float>((b1 - b0) / frames);
+    plan.step = static_cast<float>(per_frame(b1 - b0, frames));
     const float asymmetry = usable_asymmetry(strip.asymmetry.load(std::memory_order_relaxed));
     plan.d = static_cast<float>(k * asymmetry);
     plan.e = -atan_single(plan.d);
@@ -141,9 +150,8 @@ FaderPlan plan_fader(const ChannelStrip &strip, int frames) {
     FaderPlan p{};
     p.left_start = start * strip.pan_gains[0];
     p.right_start = start * strip.pan_gains[1];
-    const float n = static_cast<float>(frames);
-    p.left_step = (end * strip.pan_gains[2] - p.left_start) / n;
-    p.right_step = (end * strip.pan_gains[3] - p.right_start) / n;
+    p.left_step = per_frame(end * strip.pan_gains[2] - p.left_start, frames);
+    p.right_step = per_frame(end * strip.pan_gains[3] - p.right_start, frames);
     return p;
 }
 

@@ -81,6 +81,19 @@ GainPlan plan_gain(const ChannelStrip &strip, int frames);
 // The gain stage of one block, `in` to `out` (may be the same block).
 void gain_stage_block(const GainPlan &plan, const float *in, float *out, int frames);
 
+// A ramp's change per frame: difference / frames. A full block of
+// max_block_frames multiplies by the exact reciprocal of that power of two
+// instead, which gives the same bits (both round the same exact quotient)
+// without a division.
+inline float per_frame(float difference, int frames) {
+    if (frames == max_block_frames) return difference * (1.0f / max_block_frames);
+    return difference / static_cast<float>(frames);
+}
+inline double per_frame(double difference, int frames) {
+    if (frames == max_block_frames) return difference * (1.0 / max_block_frames);
+    return difference / frames;
+}
+
 // Per-block figures of the fader: frame i's left gain is
 // left_start + i * left_step, its right gain likewise.
 struct FaderPlan {
