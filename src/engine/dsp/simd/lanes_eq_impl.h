@@ -223,14 +223,17 @@ void eq_and_fader_mono(lanes::LaneJob &job) {
     const int frames = job.frames;
     const int strips = job.lanes / 2;
     float *buffer = job.buffer;
-    for (int f = 0; f < frames; ++f) {
-        float *row = buffer + f * W;
-        for (int i = 0; i < strips; ++i) std::memcpy(row + 2 * i, job.input[i] + 2 * f, 2 * sizeof(float));
-        for (int j = 2 * strips; j < W; ++j) row[j] = 0.0f;
+    // Strip by strip, its block's pointer in a register: the copies would
+    // otherwise read it again after every store (a copy may write anywhere).
+    for (int i = 0; i < strips; ++i) {
+        const float *in = job.input[i];
+        for (int f = 0; f < frames; ++f) std::memcpy(buffer + f * W + 2 * i, in + 2 * f, 2 * sizeof(float));
     }
+    for (int j = 2 * strips; j < W; ++j)
+        for (int f = 0; f < frames; ++f) buffer[f * W + j] = 0.0f;
     run_sections_mono(job);
-    for (int f = 0; f < frames; ++f) {
-        const float *row = buffer + f * W;
-        for (int i = 0; i < strips; ++i) std::memcpy(job.output[i] + 2 * f, row + 2 * i, 2 * sizeof(float));
+    for (int i = 0; i < strips; ++i) {
+        float *out = job.output[i];
+        for (int f = 0; f < frames; ++f) std::memcpy(out + 2 * f, buffer + f * W + 2 * i, 2 * sizeof(float));
     }
 }
