@@ -180,6 +180,7 @@ using V = Avx512;
 // clang-format off
 #include "engine/dsp/simd/lanes_impl.h"
 #include "engine/dsp/simd/lanes_eq_impl.h"
+#include "engine/dsp/simd/lanes_square_narrow_impl.h"
 #include "engine/dsp/simd/lanes_square_impl.h"
 // clang-format on
 } // namespace avx512

@@ -7,9 +7,10 @@
 // includes this header after lanes_eq_impl.h, same namespace, same target).
 // In the 64-bit build a square's rows and the sections' histories each fit
 // the 32 registers, but not together: the sections run frame by frame with
-// every history in registers. In the 32-bit build's 8 registers they run
-// section by section, each over the whole chunk (measured faster there than
-// the frame-by-frame loop, whose histories then live on the stack).
+// every history in registers. In the 32-bit build's 8 registers they also
+// run frame by frame, but each section writes its output to an area of its
+// own, from which its histories come back as operands
+// (lanes_square_narrow_impl.h).
 //
 // Each section computes, per lane, y = c0*y1 + c1*y2 + c2*x + c3*x1 + c4*x2
 // left to right, as the scalar form in strip_dsp.cpp does; a lane whose
@@ -190,11 +191,14 @@ template <int Low, int Mid, int High> struct Run {
     OutSquare out_square = nullptr;
     // The frames of one chunk lane-major (frame, channel, lane), with two
     // frames of history in front: the squares move into area 0 and out of
-    // area `result` (the 32-bit build's sections go from one area into the
-    // other and back).
+    // area `result` (in the 32-bit build running section k writes area
+    // k + 1). The 32-bit build's areas lie two rows more than 4 KB apart:
+    // at 4 KB, a section's loads would be taken for loads of the previous
+    // section's store 4 KB away and wait for it.
     static constexpr int chunk_frames = 4 * P;
-    static constexpr int result = V::fuse_channels ? 0 : R % 2;
-    alignas(64) float area[V::fuse_channels ? 1 : 2][2 * (chunk_frames + 2) * W];
+    static constexpr int result = V::fuse_channels ? 0 : R;
+    static constexpr int area_floats = 2 * (chunk_frames + 2) * W + (V::fuse_channels ? 0 : 2 * W);
+    alignas(64) float area[V::fuse_channels ? 1 : R + 1][area_floats];
     // Frame f of the chunk (from -2), channel ch, in area a.
     float *row(int a, int f, int ch) { return area[a] + (2 * (f + 2) + ch) * W; }
 
@@ -442,50 +446,11 @@ template <int Low, int Mid, int High> struct Run {
         V::store(row(0, f, ch), x);
     }
 
-    // Running section K over frames `start` .. n - 1 of both channels, from
-    // area K % 2 into the other. Each channel's last output stays in a
-    // register; the other histories are read back from the areas (the two
-    // frames in front of `start` hold the shared histories of the chunk's
-    // start), so that the 32-bit build's 8 registers hold both recursions.
-    template <int K> void section_pass(int start, int n) {
-        constexpr int a = K % 2, b = 1 - K % 2;
-        F y1[2];
-        for (int ch = 0; ch < 2; ++ch) {
-            // A later section's input history in front of `start` is there
-            // already: the section before it wrote it as its own (h[K]
-            // holds the history at the chunk's end by now).
-            if (K == 0) {
-                V::store(row(a, start - 1, ch), h[ch][K][0]);
-                V::store(row(a, start - 2, ch), h[ch][K][1]);
-            }
-            V::store(row(b, start - 1, ch), h[ch][K + 1][0]);
-            V::store(row(b, start - 2, ch), h[ch][K + 1][1]);
-            y1[ch] = h[ch][K + 1][0];
-        }
-        for (int f = start; f < n; ++f)
-#pragma GCC unroll 2
-            for (int ch = 0; ch < 2; ++ch) {
-                const F x = V::load(row(a, f, ch));
-                F y = section(c[K], y1[ch], V::load(row(b, f - 2, ch)), x, V::load(row(a, f - 1, ch)),
-                              V::load(row(a, f - 2, ch)));
-                if (C::mode(K) == section_mixed) y = V::select(mask[K], y, x);
-                V::store(row(b, f, ch), y);
-                y1[ch] = y;
-            }
-        for (int ch = 0; ch < 2; ++ch) {
-            h[ch][K][0] = V::load(row(a, n - 1, ch));
-            h[ch][K][1] = V::load(row(a, n - 2, ch));
-            h[ch][K + 1][0] = V::load(row(b, n - 1, ch));
-            h[ch][K + 1][1] = V::load(row(b, n - 2, ch));
-        }
-    }
-
-    // The running sections over frames `start` .. n - 1 one after the other
-    // (the 32-bit build), from area 0 into area R % 2.
+    // The running sections over frames `start` .. n - 1 (the 32-bit
+    // build), from area 0 into area R.
     void section_passes(int start, int n) {
-        if constexpr (R > 0) section_pass<0>(start, n);
-        if constexpr (R > 1) section_pass<1>(start, n);
-        if constexpr (R > 2) section_pass<2>(start, n);
+        if constexpr (R > 0)
+            narrow::sections<R, C::mode(0), C::mode(1), C::mode(2)>(area[0], area_floats, c, mask, h, start, n);
     }
 
     // The sections over the chunk's n frames (the first two of the block
