@@ -166,6 +166,32 @@ struct Avx512 {
             store(12 + k, _mm512_shuffle_f32x4(v1, w1, 0xDD));
         }
     }
+    // The transpose of 16 rows of 16 floats, row j at rows[j] + offset,
+    // vector k of the result to store(k, vector), for the 32-bit build: each
+    // vector gathers the same quarter of four rows straight from memory
+    // (one load and three merging broadcasts, no shuffle), and a 4 x 4
+    // transpose within the 128-bit parts finishes four results at a time,
+    // so that no step holds more than 8 vectors.
+    template <class Store> static void transpose_rows(const float *const *rows, int offset, Store store) {
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q) {
+            F t[4];
+            for (int a = 0; a < 4; ++a) {
+                const float *p = rows[a] + offset + 4 * q;
+                F v = _mm512_broadcast_f32x4(_mm_loadu_ps(p));
+                v = _mm512_mask_broadcast_f32x4(v, 0x00f0, _mm_loadu_ps(rows[a + 4] + offset + 4 * q));
+                v = _mm512_mask_broadcast_f32x4(v, 0x0f00, _mm_loadu_ps(rows[a + 8] + offset + 4 * q));
+                t[a] = _mm512_mask_broadcast_f32x4(v, 0xf000, _mm_loadu_ps(rows[a + 12] + offset + 4 * q));
+            }
+            // t[a], 128-bit part l: columns 4q .. 4q + 3 of row a + 4l.
+            const F u0 = _mm512_unpacklo_ps(t[0], t[1]), u1 = _mm512_unpackhi_ps(t[0], t[1]);
+            const F u2 = _mm512_unpacklo_ps(t[2], t[3]), u3 = _mm512_unpackhi_ps(t[2], t[3]);
+            store(4 * q, _mm512_shuffle_ps(u0, u2, 0x44));
+            store(4 * q + 1, _mm512_shuffle_ps(u0, u2, 0xEE));
+            store(4 * q + 2, _mm512_shuffle_ps(u1, u3, 0x44));
+            store(4 * q + 3, _mm512_shuffle_ps(u1, u3, 0xEE));
+        }
+    }
     static void deinterleave(F a, F b, F &left, F &right) {
         const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
         const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);

@@ -294,8 +294,11 @@ template <int Low, int Mid, int High> struct Run {
         int f0 = c0;
         for (; f0 + P <= c0 + n; f0 += P) {
             float *square = row(0, f0 - c0, 0);
-            V::transpose_through([&](int j) { return V::loadu(in[j] + 2 * f0); },
-                                 [&](int k, F v) { V::store(square + k * W, gained(v, f0 + k / 2)); });
+            if constexpr (V::fuse_channels)
+                V::transpose_through([&](int j) { return V::loadu(in[j] + 2 * f0); },
+                                     [&](int k, F v) { V::store(square + k * W, gained(v, f0 + k / 2)); });
+            else
+                V::transpose_rows(in, 2 * f0, [&](int k, F v) { V::store(square + k * W, gained(v, f0 + k / 2)); });
         }
         if (f0 == c0 + n) return;
         // The block's last frames when they do not fill a square.
