@@ -52,8 +52,10 @@ template <int Low, int Mid, int High> struct Chain {
 // rows): the same additions in the same order without a trip through
 // memory from lane to lane. N is the number of aux pairs the batch sends to
 // (their numbers in `pairs`); a lane that does not send to one leaves its
-// sum as it is.
-template <int N, bool Every> void add_square_n(const lanes::LaneJob &job, const float *rows, int f0, const int *pairs) {
+// sum as it is. Full: the batch has W lanes (the loop then has no exit
+// before its end).
+template <int N, bool Every, bool Full>
+void add_square_n(const lanes::LaneJob &job, const float *rows, int f0, const int *pairs) {
     const F frame = V::add(V::set1(static_cast<float>(f0)), V::iota_pairs());
     F aux_sum[N > 0 ? N : 1];
     for (int k = 0; k < N; ++k)
@@ -62,7 +64,7 @@ template <int N, bool Every> void add_square_n(const lanes::LaneJob &job, const 
     F sum = V::loadu(d);
 #pragma GCC unroll 16
     for (int j = 0; j < W; ++j) {
-        if (j >= job.lanes) break;
+        if (!Full && j >= job.lanes) break;
         float *dj = job.destination[j] + 2 * f0;
         if (dj != d) {
             V::storeu(d, sum);
@@ -108,24 +110,32 @@ struct Sends {
     }
 };
 
-[[gnu::noinline]] void add_square(const lanes::LaneJob &job, const float *rows, int f0, const Sends &sends) {
+template <bool Full> void add_square_sends(const lanes::LaneJob &job, const float *rows, int f0, const Sends &sends) {
     const int *pairs = sends.pairs;
     if (sends.every) {
         switch (sends.count) {
-        case 0: add_square_n<0, true>(job, rows, f0, pairs); break;
-        case 1: add_square_n<1, true>(job, rows, f0, pairs); break;
-        case 2: add_square_n<2, true>(job, rows, f0, pairs); break;
-        case 3: add_square_n<3, true>(job, rows, f0, pairs); break;
-        default: add_square_n<4, true>(job, rows, f0, pairs); break;
+        case 0: add_square_n<0, true, Full>(job, rows, f0, pairs); break;
+        case 1: add_square_n<1, true, Full>(job, rows, f0, pairs); break;
+        case 2: add_square_n<2, true, Full>(job, rows, f0, pairs); break;
+        case 3: add_square_n<3, true, Full>(job, rows, f0, pairs); break;
+        default: add_square_n<4, true, Full>(job, rows, f0, pairs); break;
         }
         return;
     }
     switch (sends.count) {
-    case 1: add_square_n<1, false>(job, rows, f0, pairs); break;
-    case 2: add_square_n<2, false>(job, rows, f0, pairs); break;
-    case 3: add_square_n<3, false>(job, rows, f0, pairs); break;
-    default: add_square_n<4, false>(job, rows, f0, pairs); break;
+    case 1: add_square_n<1, false, Full>(job, rows, f0, pairs); break;
+    case 2: add_square_n<2, false, Full>(job, rows, f0, pairs); break;
+    case 3: add_square_n<3, false, Full>(job, rows, f0, pairs); break;
+    default: add_square_n<4, false, Full>(job, rows, f0, pairs); break;
     }
+}
+
+// The 32-bit build has a loop of its own for full batches: with an exit
+// after every lane it kept the aux sums in memory.
+[[gnu::noinline]] void add_square(const lanes::LaneJob &job, const float *rows, int f0, const Sends &sends) {
+    if constexpr (!V::fuse_channels)
+        if (job.lanes == W) return add_square_sends<true>(job, rows, f0, sends);
+    add_square_sends<false>(job, rows, f0, sends);
 }
 
 // The block's last frames when they do not fill a square: `square` holds
