@@ -17,6 +17,64 @@
 
 namespace narrow {
 
+// One frame of one section, both channels: y0 and y1 hold each channel's
+// last output on the way in and its new one on the way out (before the
+// select of mixed lanes). y2 is at out[-4] and out[-3], the input history
+// at in[-2] and in[-1] (x1) and in[-4] and in[-3] (x2), and x at xl and xr.
+// The AVX-512 instructions are written out so that each coefficient is
+// loaded once for both channels and the products share one register: the
+// compiler, left to itself, loads every coefficient twice and keeps one in
+// a register for good, and the loads are what this loop waits on. The
+// multiplications and additions are those of the formula below, in its
+// order.
+#define CORVANE_NARROW_SECTION                                                                                         \
+    "vmovups %[c0], %[k]\n\t"                                                                                          \
+    "vmulps %[k], %[y0], %[y0]\n\t"                                                                                    \
+    "vmulps %[k], %[y1], %[y1]\n\t"                                                                                    \
+    "vmovups %[c1], %[k]\n\t"                                                                                          \
+    "vmulps %[y2l], %[k], %[p]\n\t"                                                                                    \
+    "vaddps %[p], %[y0], %[y0]\n\t"                                                                                    \
+    "vmulps %[y2r], %[k], %[p]\n\t"                                                                                    \
+    "vaddps %[p], %[y1], %[y1]\n\t"                                                                                    \
+    "vmovups %[c2], %[k]\n\t"                                                                                          \
+    "vmulps %[xl], %[k], %[p]\n\t"                                                                                     \
+    "vaddps %[p], %[y0], %[y0]\n\t"                                                                                    \
+    "vmulps %[xr], %[k], %[p]\n\t"                                                                                     \
+    "vaddps %[p], %[y1], %[y1]\n\t"                                                                                    \
+    "vmovups %[c3], %[k]\n\t"                                                                                          \
+    "vmulps %[x1l], %[k], %[p]\n\t"                                                                                    \
+    "vaddps %[p], %[y0], %[y0]\n\t"                                                                                    \
+    "vmulps %[x1r], %[k], %[p]\n\t"                                                                                    \
+    "vaddps %[p], %[y1], %[y1]\n\t"                                                                                    \
+    "vmovups %[c4], %[k]\n\t"                                                                                          \
+    "vmulps %[x2l], %[k], %[p]\n\t"                                                                                    \
+    "vaddps %[p], %[y0], %[y0]\n\t"                                                                                    \
+    "vmulps %[x2r], %[k], %[p]\n\t"                                                                                    \
+    "vaddps %[p], %[y1], %[y1]"
+#define CORVANE_NARROW_OPERANDS                                                                                        \
+    [c0] "m"(c[0]), [c1] "m"(c[1]), [c2] "m"(c[2]), [c3] "m"(c[3]), [c4] "m"(c[4]), [y2l] "m"(out[-4]),                \
+        [y2r] "m"(out[-3]), [x1l] "m"(in[-2]), [x1r] "m"(in[-1]), [x2l] "m"(in[-4]), [x2r] "m"(in[-3])
+
+// x from the area (the first running section).
+[[gnu::always_inline]] inline void section_from_area(const F *c, F &y0, F &y1, const F *in, const F *out) {
+    F k, p;
+    asm(CORVANE_NARROW_SECTION
+        : [y0] "+v"(y0), [y1] "+v"(y1), [k] "=&v"(k), [p] "=&v"(p)
+        : [xl] "m"(in[0]), [xr] "m"(in[1]), CORVANE_NARROW_OPERANDS);
+}
+
+// x in registers: the previous running section's new outputs.
+[[gnu::always_inline]] inline void section_from_registers(const F *c, F &y0, F &y1, F xl, F xr, const F *in,
+                                                          const F *out) {
+    F k, p;
+    asm(CORVANE_NARROW_SECTION
+        : [y0] "+v"(y0), [y1] "+v"(y1), [k] "=&v"(k), [p] "=&v"(p)
+        : [xl] "v"(xl), [xr] "v"(xr), CORVANE_NARROW_OPERANDS);
+}
+
+#undef CORVANE_NARROW_OPERANDS
+#undef CORVANE_NARROW_SECTION
+
 // Area k holds the input of running section k and area k + 1 its output;
 // area k + 1 starts `area_floats` after area k. Frame f (from -2) of
 // channel ch is at area + (2 (f + 2) + ch) W. The two frames before
@@ -46,28 +104,24 @@ void sections(float *area, int area_floats, const F (*c)[5], const V::M *mask, H
         asm("" : "+r"(p));
 #pragma GCC unroll 3
         for (int k = 0; k < R; ++k) {
-            const float *in = p + k * step;
-            float *out = p + (k + 1) * step;
-            const F *ck = c[k];
-            // Both channels' sums side by side, each coefficient once.
-            F s0 = V::mul(ck[0], y[k][0]);
-            F s1 = V::mul(ck[0], y[k][1]);
-            s0 = V::add(s0, V::mul(ck[1], V::load(out - 4 * W)));
-            s1 = V::add(s1, V::mul(ck[1], V::load(out - 3 * W)));
-            const F xl = k == 0 ? V::load(in) : y[k - 1][0];
-            const F xr = k == 0 ? V::load(in + W) : y[k - 1][1];
-            s0 = V::add(s0, V::mul(ck[2], xl));
-            s1 = V::add(s1, V::mul(ck[2], xr));
-            s0 = V::add(s0, V::mul(ck[3], V::load(in - 2 * W)));
-            s1 = V::add(s1, V::mul(ck[3], V::load(in - W)));
-            s0 = V::add(s0, V::mul(ck[4], V::load(in - 4 * W)));
-            s1 = V::add(s1, V::mul(ck[4], V::load(in - 3 * W)));
+            const F *in = reinterpret_cast<const F *>(p + k * step);
+            F *out = reinterpret_cast<F *>(p + (k + 1) * step);
+            F s0 = y[k][0], s1 = y[k][1], xl, xr;
+            if (k == 0) {
+                xl = in[0];
+                xr = in[1];
+                section_from_area(c[k], s0, s1, in, out);
+            } else {
+                xl = y[k - 1][0];
+                xr = y[k - 1][1];
+                section_from_registers(c[k], s0, s1, xl, xr, in, out);
+            }
             if (modes[k] == section_mixed) {
                 s0 = V::select(mask[k], s0, xl);
                 s1 = V::select(mask[k], s1, xr);
             }
-            V::store(out, s0);
-            V::store(out + W, s1);
+            out[0] = s0;
+            out[1] = s1;
             y[k][0] = s0;
             y[k][1] = s1;
         }
