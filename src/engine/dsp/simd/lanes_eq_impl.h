@@ -202,9 +202,16 @@ void filter_pass(lanes::LaneJob &job, float *base, int stride, int ch0) {
     }
 }
 
+// clang-format off
+#include "engine/dsp/simd/lanes_eq_narrow_impl.h"
+// clang-format on
+
 // Mono lanes: every lane is one channel of a strip.
 template <int Low, int Mid, int High> void filter_mono(lanes::LaneJob &job) {
-    filter_pass<1, true, Low, Mid, High>(job, job.buffer, W, 0);
+    if constexpr (narrow_mono)
+        filter_mono_narrow<Low, Mid, High>(job);
+    else
+        filter_pass<1, true, Low, Mid, High>(job, job.buffer, W, 0);
 }
 
 struct MonoKernel {
