@@ -52,10 +52,8 @@ template <int Low, int Mid, int High> struct Chain {
 // rows): the same additions in the same order without a trip through
 // memory from lane to lane. N is the number of aux pairs the batch sends to
 // (their numbers in `pairs`); a lane that does not send to one leaves its
-// sum as it is. Full: the batch has W lanes (the loop then has no exit
-// before its end).
-template <int N, bool Every, bool Full>
-void add_square_n(const lanes::LaneJob &job, const float *rows, int f0, const int *pairs) {
+// sum as it is.
+template <int N, bool Every> void add_square_n(const lanes::LaneJob &job, const float *rows, int f0, const int *pairs) {
     const F frame = V::add(V::set1(static_cast<float>(f0)), V::iota_pairs());
     F aux_sum[N > 0 ? N : 1];
     for (int k = 0; k < N; ++k)
@@ -64,7 +62,7 @@ void add_square_n(const lanes::LaneJob &job, const float *rows, int f0, const in
     F sum = V::loadu(d);
 #pragma GCC unroll 16
     for (int j = 0; j < W; ++j) {
-        if (!Full && j >= job.lanes) break;
+        if (j >= job.lanes) break;
         float *dj = job.destination[j] + 2 * f0;
         if (dj != d) {
             V::storeu(d, sum);
@@ -93,7 +91,24 @@ void add_square_n(const lanes::LaneJob &job, const float *rows, int f0, const in
 
 // The aux pairs a direct batch sends to: their numbers, and whether every
 // lane sends to each of them (then no lane needs to keep its sum as it is).
-struct Sends {
+// The 32-bit build's copy of the send gains of pair pairs[k] (gains[k] as
+// send[0] and send[1]) at fixed places for add_square_full; nothing in the
+// 64-bit build.
+template <bool Copy> struct SendGains {
+    void copy(const lanes::LaneJob &, const int *, int) {}
+};
+template <> struct SendGains<true> {
+    alignas(64) float gains[4][2][W];
+    void copy(const lanes::LaneJob &job, const int *pairs, int count) {
+        for (int k = 0; k < count; ++k)
+            for (int j = 0; j < W; ++j) {
+                gains[k][0][j] = job.send[0][pairs[k]][j];
+                gains[k][1][j] = job.send[1][pairs[k]][j];
+            }
+    }
+};
+
+struct Sends : SendGains<!V::fuse_channels> {
     int pairs[4] = {};
     int count = 0;
     bool every = true;
@@ -107,35 +122,76 @@ struct Sends {
         for (int a = 0; a < 4; ++a)
             if (any & (1u << a)) pairs[count++] = a;
         every = all == any;
+        copy(job, pairs, count);
     }
 };
 
-template <bool Full> void add_square_sends(const lanes::LaneJob &job, const float *rows, int f0, const Sends &sends) {
+// add_square_n for a full batch whose lanes all send to the same aux pairs,
+// in the 32-bit build: the loop has no exit before its end (with one after
+// every lane the aux sums were kept in memory), and the send gains come
+// from Sends::gains at fixed places (with each pair's number as an index
+// they took registers the sums needed).
+template <int N, class S> void add_square_full(const lanes::LaneJob &job, const float *rows, int f0, const S &sends) {
+    const F frame = V::add(V::set1(static_cast<float>(f0)), V::iota_pairs());
     const int *pairs = sends.pairs;
+    F aux_sum[N > 0 ? N : 1];
+    for (int k = 0; k < N; ++k)
+        aux_sum[k] = V::interleave(V::hloadu(job.aux[2 * pairs[k]] + f0), V::hloadu(job.aux[2 * pairs[k] + 1] + f0));
+    float *d = job.destination[0] + 2 * f0;
+    F sum = V::loadu(d);
+#pragma GCC unroll 16
+    for (int j = 0; j < W; ++j) {
+        float *dj = job.destination[j] + 2 * f0;
+        if (dj != d) {
+            V::storeu(d, sum);
+            d = dj;
+            sum = V::loadu(d);
+        }
+        const F lane = V::load(rows + j * W);
+        sum = V::add(sum, lane);
+        for (int k = 0; k < N; ++k) {
+            const F g = V::add(V::set1(sends.gains[k][0][j]), V::mul(frame, V::set1(sends.gains[k][1][j])));
+            aux_sum[k] = V::add(aux_sum[k], V::mul(lane, g));
+        }
+    }
+    V::storeu(d, sum);
+    for (int k = 0; k < N; ++k) {
+        V::H left, right;
+        V::split(aux_sum[k], left, right);
+        V::hstoreu(job.aux[2 * pairs[k]] + f0, left);
+        V::hstoreu(job.aux[2 * pairs[k] + 1] + f0, right);
+    }
+}
+
+[[gnu::noinline]] void add_square(const lanes::LaneJob &job, const float *rows, int f0, const Sends &sends) {
+    const int *pairs = sends.pairs;
+    if constexpr (!V::fuse_channels)
+        if (job.lanes == W && sends.every) {
+            switch (sends.count) {
+            case 0: add_square_full<0>(job, rows, f0, sends); break;
+            case 1: add_square_full<1>(job, rows, f0, sends); break;
+            case 2: add_square_full<2>(job, rows, f0, sends); break;
+            case 3: add_square_full<3>(job, rows, f0, sends); break;
+            default: add_square_full<4>(job, rows, f0, sends); break;
+            }
+            return;
+        }
     if (sends.every) {
         switch (sends.count) {
-        case 0: add_square_n<0, true, Full>(job, rows, f0, pairs); break;
-        case 1: add_square_n<1, true, Full>(job, rows, f0, pairs); break;
-        case 2: add_square_n<2, true, Full>(job, rows, f0, pairs); break;
-        case 3: add_square_n<3, true, Full>(job, rows, f0, pairs); break;
-        default: add_square_n<4, true, Full>(job, rows, f0, pairs); break;
+        case 0: add_square_n<0, true>(job, rows, f0, pairs); break;
+        case 1: add_square_n<1, true>(job, rows, f0, pairs); break;
+        case 2: add_square_n<2, true>(job, rows, f0, pairs); break;
+        case 3: add_square_n<3, true>(job, rows, f0, pairs); break;
+        default: add_square_n<4, true>(job, rows, f0, pairs); break;
         }
         return;
     }
     switch (sends.count) {
-    case 1: add_square_n<1, false, Full>(job, rows, f0, pairs); break;
-    case 2: add_square_n<2, false, Full>(job, rows, f0, pairs); break;
-    case 3: add_square_n<3, false, Full>(job, rows, f0, pairs); break;
-    default: add_square_n<4, false, Full>(job, rows, f0, pairs); break;
+    case 1: add_square_n<1, false>(job, rows, f0, pairs); break;
+    case 2: add_square_n<2, false>(job, rows, f0, pairs); break;
+    case 3: add_square_n<3, false>(job, rows, f0, pairs); break;
+    default: add_square_n<4, false>(job, rows, f0, pairs); break;
     }
-}
-
-// The 32-bit build has a loop of its own for full batches: with an exit
-// after every lane it kept the aux sums in memory.
-[[gnu::noinline]] void add_square(const lanes::LaneJob &job, const float *rows, int f0, const Sends &sends) {
-    if constexpr (!V::fuse_channels)
-        if (job.lanes == W) return add_square_sends<true>(job, rows, f0, sends);
-    add_square_sends<false>(job, rows, f0, sends);
 }
 
 // The block's last frames when they do not fill a square: `square` holds
