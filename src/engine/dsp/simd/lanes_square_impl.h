@@ -354,6 +354,16 @@ template <int Low, int Mid, int High> struct Run {
             for (int ch = 0; ch < 2; ++ch) peak[ch] = V::max(V::abs(rows[2 * f + ch]), peak[ch]);
     }
 
+    // The block's last frames f0 .. c0 + n - 1 when they do not fill a
+    // square, through the gain, into the chunk.
+    void move_in_part(int c0, int n, int f0) {
+        const int count = c0 + n - f0;
+        float *square = row(0, f0 - c0, 0);
+        for (int j = 0; j < W; ++j)
+            for (int v = 0; v < 2 * count; ++v) square[v * W + j] = in[j][2 * f0 + v];
+        for (int k = 0; k < 2 * count; ++k) V::store(square + k * W, gained(V::load(square + k * W), f0 + k / 2));
+    }
+
     // Frames c0 .. c0 + n - 1 of the lanes' blocks, through the gain, into
     // the chunk (row 2f + ch: frame c0 + f, channel ch of every lane).
     void move_in(int c0, int n) {
@@ -366,13 +376,7 @@ template <int Low, int Mid, int High> struct Run {
             else
                 V::transpose_rows(in, 2 * f0, [&](int k, F v) { V::store(square + k * W, gained(v, f0 + k / 2)); });
         }
-        if (f0 == c0 + n) return;
-        // The block's last frames when they do not fill a square.
-        const int count = c0 + n - f0;
-        float *square = row(0, f0 - c0, 0);
-        for (int j = 0; j < W; ++j)
-            for (int v = 0; v < 2 * count; ++v) square[v * W + j] = in[j][2 * f0 + v];
-        for (int k = 0; k < 2 * count; ++k) V::store(square + k * W, gained(V::load(square + k * W), f0 + k / 2));
+        if (f0 != c0 + n) move_in_part(c0, n, f0);
     }
 
     // The fader of frame `frame`, channel ch.
@@ -403,13 +407,7 @@ template <int Low, int Mid, int High> struct Run {
                                      V::store(square + k * W, v);
                                  });
         }
-        if (f0 == c0 + n) return;
-        // The block's last frames when they do not fill a square.
-        const int count = c0 + n - f0;
-        float *square = row(0, f0 - c0, 0);
-        for (int j = 0; j < W; ++j)
-            for (int v = 0; v < 2 * count; ++v) square[v * W + j] = in[j][2 * f0 + v];
-        for (int k = 0; k < 2 * count; ++k) V::store(square + k * W, gained(V::load(square + k * W), f0 + k / 2));
+        if (f0 != c0 + n) move_in_part(c0, n, f0);
     }
 
     // Chooses out_square for the batch's aux pairs and meters.
