@@ -45,73 +45,17 @@ template <int Low, int Mid, int High> struct Chain {
     static constexpr int mode(int k) { return modes[order[k]]; }
 };
 
-// rows + j * W: lane j's frames f0 .. f0 + P - 1, interleaved, added to its
-// destination and to the aux pairs it sends to, lane after lane. Consecutive
-// lanes with the same destination, and all lanes' sends to one aux pair, add
-// up in a register (an aux pair's left and right interleaved like the
-// rows): the same additions in the same order without a trip through
-// memory from lane to lane. N is the number of aux pairs the batch sends to
-// (their numbers in `pairs`); a lane that does not send to one leaves its
-// sum as it is.
-template <int N, bool Every> void add_square_n(const lanes::LaneJob &job, const float *rows, int f0, const int *pairs) {
-    const F frame = V::add(V::set1(static_cast<float>(f0)), V::iota_pairs());
-    F aux_sum[N > 0 ? N : 1];
-    for (int k = 0; k < N; ++k)
-        aux_sum[k] = V::interleave(V::hloadu(job.aux[2 * pairs[k]] + f0), V::hloadu(job.aux[2 * pairs[k] + 1] + f0));
-    float *d = job.destination[0] + 2 * f0;
-    F sum = V::loadu(d);
-#pragma GCC unroll 16
-    for (int j = 0; j < W; ++j) {
-        if (j >= job.lanes) break;
-        float *dj = job.destination[j] + 2 * f0;
-        if (dj != d) {
-            V::storeu(d, sum);
-            d = dj;
-            sum = V::loadu(d);
-        }
-        const F lane = V::load(rows + j * W);
-        sum = V::add(sum, lane);
-        for (int k = 0; k < N; ++k) {
-            const int a = pairs[k];
-            const F g = V::add(V::set1(job.send[0][a][j]), V::mul(frame, V::set1(job.send[1][a][j])));
-            const F added = V::add(aux_sum[k], V::mul(lane, g));
-            aux_sum[k] =
-                Every ? added
-                      : V::select(V::mask_from_bits((job.send_pairs[j] >> a & 1u) ? ~0u : 0u), added, aux_sum[k]);
-        }
-    }
-    V::storeu(d, sum);
-    for (int k = 0; k < N; ++k) {
-        V::H left, right;
-        V::split(aux_sum[k], left, right);
-        V::hstoreu(job.aux[2 * pairs[k]] + f0, left);
-        V::hstoreu(job.aux[2 * pairs[k] + 1] + f0, right);
-    }
-}
-
 // The aux pairs a direct batch sends to: their numbers, and whether every
 // lane sends to each of them (then no lane needs to keep its sum as it is).
-// The 32-bit build's copy of the send gains of pair pairs[k] (gains[k] as
-// send[0] and send[1]) at fixed places for add_square_full; nothing in the
-// 64-bit build.
-template <bool Copy> struct SendGains {
-    void copy(const lanes::LaneJob &, const int *, int) {}
-};
-template <> struct SendGains<true> {
-    alignas(64) float gains[4][2][W];
-    void copy(const lanes::LaneJob &job, const int *pairs, int count) {
-        for (int k = 0; k < count; ++k)
-            for (int j = 0; j < W; ++j) {
-                gains[k][0][j] = job.send[0][pairs[k]][j];
-                gains[k][1][j] = job.send[1][pairs[k]][j];
-            }
-    }
-};
-
-struct Sends : SendGains<!V::fuse_channels> {
+// For a full direct batch, also the gains of pair pairs[k] side by side:
+// gains[k][0] and gains[k][1] are every lane's start and step (send[0] and
+// send[1]), read at fixed places by the loops that add full squares (with
+// the pair's number as an index they took registers the sums needed).
+struct Sends {
     int pairs[4] = {};
     int count = 0;
     bool every = true;
+    alignas(64) float gains[4][2][W];
 
     explicit Sends(const lanes::LaneJob &job) {
         uint32_t any = 0, all = 0xfu;
@@ -122,18 +66,30 @@ struct Sends : SendGains<!V::fuse_channels> {
         for (int a = 0; a < 4; ++a)
             if (any & (1u << a)) pairs[count++] = a;
         every = all == any;
-        copy(job, pairs, count);
+        if (job.direct && job.lanes == W)
+            for (int k = 0; k < count; ++k)
+                for (int j = 0; j < W; ++j) {
+                    gains[k][0][j] = job.send[0][pairs[k]][j];
+                    gains[k][1][j] = job.send[1][pairs[k]][j];
+                }
     }
 };
 
-// add_square_n for a full batch whose lanes all send to the same aux pairs,
-// in the 32-bit build: the loop has no exit before its end (with one after
-// every lane the aux sums were kept in memory), and the send gains come
-// from Sends::gains at fixed places (with each pair's number as an index
-// they took registers the sums needed).
-template <int N, class S> void add_square_full(const lanes::LaneJob &job, const float *rows, int f0, const S &sends) {
-    const F frame = V::add(V::set1(static_cast<float>(f0)), V::iota_pairs());
+// rows + j * W: lane j's frames f0 .. f0 + P - 1, interleaved, added to its
+// destination and to the aux pairs it sends to, lane after lane. Consecutive
+// lanes with the same destination, and all lanes' sends to one aux pair, add
+// up in a register (an aux pair's left and right interleaved like the
+// rows): the same additions in the same order without a trip through
+// memory from lane to lane. N is the number of aux pairs the batch sends to;
+// a lane that does not send to one leaves its sum as it is. Full (a full
+// batch whose lanes all send to the same pairs): the loop has no exit before
+// its end (with one after every lane the 32-bit build kept the aux sums in
+// memory), and the gains come from sends.gains.
+template <int N, bool Every, bool Full>
+void add_square_n(const lanes::LaneJob &job, const float *rows, int f0, const Sends &sends) {
+    static_assert(Every || !Full, "a full square's lanes all send to the same pairs");
     const int *pairs = sends.pairs;
+    const F frame = V::add(V::set1(static_cast<float>(f0)), V::iota_pairs());
     F aux_sum[N > 0 ? N : 1];
     for (int k = 0; k < N; ++k)
         aux_sum[k] = V::interleave(V::hloadu(job.aux[2 * pairs[k]] + f0), V::hloadu(job.aux[2 * pairs[k] + 1] + f0));
@@ -141,6 +97,7 @@ template <int N, class S> void add_square_full(const lanes::LaneJob &job, const 
     F sum = V::loadu(d);
 #pragma GCC unroll 16
     for (int j = 0; j < W; ++j) {
+        if (!Full && j >= job.lanes) break;
         float *dj = job.destination[j] + 2 * f0;
         if (dj != d) {
             V::storeu(d, sum);
@@ -150,8 +107,13 @@ template <int N, class S> void add_square_full(const lanes::LaneJob &job, const 
         const F lane = V::load(rows + j * W);
         sum = V::add(sum, lane);
         for (int k = 0; k < N; ++k) {
-            const F g = V::add(V::set1(sends.gains[k][0][j]), V::mul(frame, V::set1(sends.gains[k][1][j])));
-            aux_sum[k] = V::add(aux_sum[k], V::mul(lane, g));
+            const float *start = Full ? sends.gains[k][0] : job.send[0][pairs[k]];
+            const float *step = Full ? sends.gains[k][1] : job.send[1][pairs[k]];
+            const F g = V::add(V::set1(start[j]), V::mul(frame, V::set1(step[j])));
+            const F added = V::add(aux_sum[k], V::mul(lane, g));
+            aux_sum[k] = Every ? added
+                               : V::select(V::mask_from_bits((job.send_pairs[j] >> pairs[k] & 1u) ? ~0u : 0u), added,
+                                           aux_sum[k]);
         }
     }
     V::storeu(d, sum);
@@ -164,33 +126,32 @@ template <int N, class S> void add_square_full(const lanes::LaneJob &job, const 
 }
 
 [[gnu::noinline]] void add_square(const lanes::LaneJob &job, const float *rows, int f0, const Sends &sends) {
-    const int *pairs = sends.pairs;
     if constexpr (!V::fuse_channels)
         if (job.lanes == W && sends.every) {
             switch (sends.count) {
-            case 0: add_square_full<0>(job, rows, f0, sends); break;
-            case 1: add_square_full<1>(job, rows, f0, sends); break;
-            case 2: add_square_full<2>(job, rows, f0, sends); break;
-            case 3: add_square_full<3>(job, rows, f0, sends); break;
-            default: add_square_full<4>(job, rows, f0, sends); break;
+            case 0: add_square_n<0, true, true>(job, rows, f0, sends); break;
+            case 1: add_square_n<1, true, true>(job, rows, f0, sends); break;
+            case 2: add_square_n<2, true, true>(job, rows, f0, sends); break;
+            case 3: add_square_n<3, true, true>(job, rows, f0, sends); break;
+            default: add_square_n<4, true, true>(job, rows, f0, sends); break;
             }
             return;
         }
     if (sends.every) {
         switch (sends.count) {
-        case 0: add_square_n<0, true>(job, rows, f0, pairs); break;
-        case 1: add_square_n<1, true>(job, rows, f0, pairs); break;
-        case 2: add_square_n<2, true>(job, rows, f0, pairs); break;
-        case 3: add_square_n<3, true>(job, rows, f0, pairs); break;
-        default: add_square_n<4, true>(job, rows, f0, pairs); break;
+        case 0: add_square_n<0, true, false>(job, rows, f0, sends); break;
+        case 1: add_square_n<1, true, false>(job, rows, f0, sends); break;
+        case 2: add_square_n<2, true, false>(job, rows, f0, sends); break;
+        case 3: add_square_n<3, true, false>(job, rows, f0, sends); break;
+        default: add_square_n<4, true, false>(job, rows, f0, sends); break;
         }
         return;
     }
     switch (sends.count) {
-    case 1: add_square_n<1, false>(job, rows, f0, pairs); break;
-    case 2: add_square_n<2, false>(job, rows, f0, pairs); break;
-    case 3: add_square_n<3, false>(job, rows, f0, pairs); break;
-    default: add_square_n<4, false>(job, rows, f0, pairs); break;
+    case 1: add_square_n<1, false, false>(job, rows, f0, sends); break;
+    case 2: add_square_n<2, false, false>(job, rows, f0, sends); break;
+    case 3: add_square_n<3, false, false>(job, rows, f0, sends); break;
+    default: add_square_n<4, false, false>(job, rows, f0, sends); break;
     }
 }
 
@@ -249,9 +210,7 @@ template <int Low, int Mid, int High> struct Run {
     // send_lanes[k] where lane j sends to aux pair sends.pairs[k].
     uint32_t new_destination = 0;
     uint32_t send_lanes[4] = {};
-    // The same square's sends in the order of sends.pairs: start and step
-    // of every lane's gain, the pairs' left and right channels.
-    alignas(64) float send_gain[4][2][W];
+    // The left and right channels of aux pair sends.pairs[k].
     float *aux_left[4], *aux_right[4];
     using OutSquare = void (Run::*)(const float *square, int f0);
     OutSquare out_square = nullptr;
@@ -418,11 +377,8 @@ template <int Low, int Mid, int High> struct Run {
             const int a = sends.pairs[k];
             aux_left[k] = job.aux[2 * a];
             aux_right[k] = job.aux[2 * a + 1];
-            for (int j = 0; j < W; ++j) {
+            for (int j = 0; j < W; ++j)
                 if (job.send_pairs[j] >> a & 1u) send_lanes[k] |= 1u << j;
-                send_gain[k][0][j] = job.send[0][a][j];
-                send_gain[k][1][j] = job.send[1][a][j];
-            }
         }
         if (job.measure)
             aim_wide_out_sends<true>();
@@ -478,7 +434,7 @@ template <int Low, int Mid, int High> struct Run {
             }
             sum = V::add(sum, r[j]);
             for (int k = 0; k < N; ++k) {
-                const F g = V::add(V::set1(send_gain[k][0][j]), V::mul(frame, V::set1(send_gain[k][1][j])));
+                const F g = V::add(V::set1(sends.gains[k][0][j]), V::mul(frame, V::set1(sends.gains[k][1][j])));
                 const F added = V::add(aux_sum[k], V::mul(r[j], g));
                 aux_sum[k] =
                     Every ? added
