@@ -323,51 +323,52 @@ template <int Low, int Mid, int High> struct Run {
         for (int k = 0; k < 2 * count; ++k) V::store(square + k * W, gained(V::load(square + k * W), f0 + k / 2));
     }
 
-    // Frames c0 .. c0 + n - 1 of the lanes' blocks, through the gain, into
-    // the chunk (row 2f + ch: frame c0 + f, channel ch of every lane).
-    void move_in(int c0, int n) {
-        int f0 = c0;
-        for (; f0 + P <= c0 + n; f0 += P) {
-            float *square = row(0, f0 - c0, 0);
-            if constexpr (V::fuse_channels)
-                V::transpose_through([&](int j) { return V::loadu(in[j] + 2 * f0); },
-                                     [&](int k, F v) { V::store(square + k * W, gained(v, f0 + k / 2)); });
-            else
-                V::transpose_rows(in, 2 * f0, [&](int k, F v) { V::store(square + k * W, gained(v, f0 + k / 2)); });
-        }
-        if (f0 != c0 + n) move_in_part(c0, n, f0);
-    }
-
     // The fader of frame `frame`, channel ch.
     [[gnu::always_inline]] F fader(F x, int frame, int ch) const {
         const F index = V::set1(static_cast<float>(frame));
         return V::mul(x, V::add(fader_start[ch], V::mul(index, fader_step[ch])));
     }
 
-    // ---- the 64-bit build's moves ----------------------------------------
-    // The same operations as move_in and move_out with fewer around them:
-    // the gain's lanes chosen once per chunk, one gain per frame for both
-    // channels, frame numbers broadcast from memory, and a full direct
-    // batch's square added from the registers its transpose leaves.
-
-    template <int Gain> void wide_in(int c0, int n) {
+    // Frames c0 .. c0 + n - 1 of the lanes' blocks, through the gain, into
+    // the chunk (row 2f + ch: frame c0 + f, channel ch of every lane). The
+    // gain's lanes are chosen once per chunk (Gain: off, on or mixed), and
+    // frame numbers are broadcast from memory. The 64-bit build computes one
+    // gain per frame for both channels before the transpose; the 32-bit
+    // build's 8 registers cannot hold them beside it, so each result takes
+    // its frame's gain as it comes out.
+    template <int Gain> void move_in(int c0, int n) {
         int f0 = c0;
         for (; f0 + P <= c0 + n; f0 += P) {
             float *square = row(0, f0 - c0, 0);
-            F g[P];
-            if constexpr (Gain != section_off)
-                for (int i = 0; i < P; ++i)
-                    g[i] = V::add(gain_start, V::mul(V::set1(frame_numbers.at[f0 + i]), gain_step));
-            V::transpose_through([&](int j) { return V::loadu(in[j] + 2 * f0); },
-                                 [&](int k, F v) {
-                                     if constexpr (Gain == section_on) v = V::mul(v, g[k / 2]);
-                                     if constexpr (Gain == section_mixed)
-                                         v = V::select(gain_mask, V::mul(v, g[k / 2]), v);
-                                     V::store(square + k * W, v);
-                                 });
+            if constexpr (V::fuse_channels) {
+                F g[P];
+                if constexpr (Gain != section_off)
+                    for (int i = 0; i < P; ++i)
+                        g[i] = V::add(gain_start, V::mul(V::set1(frame_numbers.at[f0 + i]), gain_step));
+                V::transpose_through([&](int j) { return V::loadu(in[j] + 2 * f0); },
+                                     [&](int k, F v) {
+                                         if constexpr (Gain == section_on) v = V::mul(v, g[k / 2]);
+                                         if constexpr (Gain == section_mixed)
+                                             v = V::select(gain_mask, V::mul(v, g[k / 2]), v);
+                                         V::store(square + k * W, v);
+                                     });
+            } else {
+                V::transpose_rows(in, 2 * f0, [&](int k, F v) {
+                    if constexpr (Gain != section_off) {
+                        const F g = V::add(gain_start, V::mul(V::set1(frame_numbers.at[f0 + k / 2]), gain_step));
+                        if constexpr (Gain == section_on) v = V::mul(v, g);
+                        if constexpr (Gain == section_mixed) v = V::select(gain_mask, V::mul(v, g), v);
+                    }
+                    V::store(square + k * W, v);
+                });
+            }
         }
         if (f0 != c0 + n) move_in_part(c0, n, f0);
     }
+
+    // ---- the 64-bit build's moves out ------------------------------------
+    // The same operations as move_out with fewer around them: a full direct
+    // batch's square added from the registers its transpose leaves.
 
     // Chooses out_square for the batch's aux pairs and meters.
     void aim_wide_out() {
@@ -564,16 +565,12 @@ template <int Low, int Mid, int High> struct Run {
         peak[0] = peak[1] = V::set1(0.0f);
         for (int c0 = 0; c0 < frames; c0 += chunk_frames) {
             const int n = frames - c0 < chunk_frames ? frames - c0 : chunk_frames;
-            if constexpr (V::fuse_channels) {
-                if (gain_mode == section_off)
-                    wide_in<section_off>(c0, n);
-                else if (gain_mode == section_on)
-                    wide_in<section_on>(c0, n);
-                else
-                    wide_in<section_mixed>(c0, n);
-            } else {
-                move_in(c0, n);
-            }
+            if (gain_mode == section_off)
+                move_in<section_off>(c0, n);
+            else if (gain_mode == section_on)
+                move_in<section_on>(c0, n);
+            else
+                move_in<section_mixed>(c0, n);
             if (c0 == 0)
                 filter<true>(n);
             else
