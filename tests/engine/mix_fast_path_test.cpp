@@ -182,6 +182,13 @@ TEST_P(MixFastPath, FullBatchesWithMixedDestinationsAndSendsKeepEveryBit) {
             if (i % 3 == 0) {
                 reference.tick(); // new level and pan targets: moving faders and post-fader sends
                 fast.tick();
+                // Send levels that glide too, so that each block's send gains
+                // differ from the last block's and step through the frames.
+                for (MixScene *scene : {&reference, &fast})
+                    for (int t = 0; t < max_tracks; ++t)
+                        for (int a = 0; a < 4; ++a)
+                            if (layout.sends(t, a))
+                                scene->machine->console.tracks[t].aux_send[a].set_target(0.2 + 0.1 * a + 0.05 * i);
             }
             reference.fill_inputs(256);
             fast.fill_inputs(256);
