@@ -15,6 +15,20 @@
 
 enum SectionMode { section_off = 0, section_on = 1, section_mixed = 2 };
 
+// The running sections of a combination of section modes, in chain order:
+// order[k] is the k-th section that runs, mode(k) its mode. The frame loops
+// copy order into a local constant array: read through the static member,
+// the compiler allocates their registers worse.
+template <int Low, int Mid, int High> struct Chain {
+    static constexpr int modes[3] = {Low, Mid, High};
+    static constexpr int running = (Low != section_off) + (Mid != section_off) + (High != section_off);
+    static constexpr int order[3] = {Low != section_off   ? 0
+                                     : Mid != section_off ? 1
+                                                          : 2,
+                                     Low != section_off && Mid != section_off ? 1 : 2, 2};
+    static constexpr int mode(int k) { return modes[order[k]]; }
+};
+
 // Whether the lanes in `bits` are none, all or some of the job's lanes.
 int section_mode(uint32_t bits, const lanes::LaneJob &job) {
     const uint32_t used = job.lanes >= 32 ? 0xffffffffu : (1u << job.lanes) - 1u;
@@ -115,11 +129,9 @@ void filter_pass(lanes::LaneJob &job, float *base, int stride, int ch0) {
     // (the operations of each sample stay the same). Sections run last to
     // first within a step, so each reads its predecessor's output history
     // (y1 frame f, y2 frame f - 1, h3 frame f - 2) before that one moves on.
-    constexpr int running = (Low != section_off) + (Mid != section_off) + (High != section_off);
-    constexpr int order[3] = {Low != section_off   ? 0
-                              : Mid != section_off ? 1
-                                                   : 2,
-                              Low != section_off && Mid != section_off ? 1 : 2, 2};
+    using Sections = Chain<Low, Mid, High>;
+    constexpr int running = Sections::running;
+    constexpr int order[3] = {Sections::order[0], Sections::order[1], Sections::order[2]};
     constexpr int lead = order[0]; // the first running section
     F in1[C], in2[C], h3[3][C];
     for (int c = 0; c < C; ++c) {

@@ -22,11 +22,9 @@ constexpr bool narrow_mono = sizeof(void *) == 4 && 4 * max_block_frames * W <= 
 
 template <int Low, int Mid, int High> void filter_mono_narrow(lanes::LaneJob &job) {
     constexpr int modes[3] = {Low, Mid, High};
-    constexpr int R = (Low != section_off) + (Mid != section_off) + (High != section_off);
-    constexpr int order[3] = {Low != section_off   ? 0
-                              : Mid != section_off ? 1
-                                                   : 2,
-                              Low != section_off && Mid != section_off ? 1 : 2, 2};
+    using Sections = Chain<Low, Mid, High>;
+    constexpr int R = Sections::running;
+    constexpr int order[3] = {Sections::order[0], Sections::order[1], Sections::order[2]};
     constexpr int A = max_block_frames * W; // from one area to the next
     const int frames = job.frames;
     float *buffer = job.buffer;

@@ -34,17 +34,6 @@ struct FrameNumbers {
 };
 constexpr FrameNumbers frame_numbers{};
 
-// The running sections in chain order, for a combination of section modes.
-template <int Low, int Mid, int High> struct Chain {
-    static constexpr int modes[3] = {Low, Mid, High};
-    static constexpr int running = (Low != section_off) + (Mid != section_off) + (High != section_off);
-    static constexpr int order[3] = {Low != section_off   ? 0
-                                     : Mid != section_off ? 1
-                                                          : 2,
-                                     Low != section_off &&Mid != section_off ? 1 : 2, 2};
-    static constexpr int mode(int k) { return modes[order[k]]; }
-};
-
 // The aux pairs a direct batch sends to: their numbers, and whether every
 // lane sends to each of them (then no lane needs to keep its sum as it is).
 // For a full direct batch, also the gains of pair pairs[k] side by side:
