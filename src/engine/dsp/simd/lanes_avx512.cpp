@@ -166,6 +166,15 @@ struct Avx512 {
             store(12 + k, _mm512_shuffle_f32x4(v1, w1, 0xDD));
         }
     }
+    // rows[j], read from memory where it is used: the 16 row pointers of
+    // transpose_rows do not fit the 7 integer registers, and the compiler,
+    // which may keep a loaded pointer for the next quarter, stored a copy of
+    // each to the stack for every square (a volatile load is never reused).
+    static const float *row_pointer(const float *const *rows, int j) {
+        const float *p;
+        asm volatile("mov %1, %0" : "=r"(p) : "m"(rows[j]));
+        return p;
+    }
     // The transpose of 16 rows of 16 floats, row j at rows[j] + offset,
     // vector k of the result to store(k, vector), for the 32-bit build: each
     // vector gathers the same quarter of four rows straight from memory
@@ -177,11 +186,11 @@ struct Avx512 {
         for (int q = 0; q < 4; ++q) {
             F t[4];
             for (int a = 0; a < 4; ++a) {
-                const float *p = rows[a] + offset + 4 * q;
+                const float *p = row_pointer(rows, a) + offset + 4 * q;
                 F v = _mm512_broadcast_f32x4(_mm_loadu_ps(p));
-                v = _mm512_mask_broadcast_f32x4(v, 0x00f0, _mm_loadu_ps(rows[a + 4] + offset + 4 * q));
-                v = _mm512_mask_broadcast_f32x4(v, 0x0f00, _mm_loadu_ps(rows[a + 8] + offset + 4 * q));
-                t[a] = _mm512_mask_broadcast_f32x4(v, 0xf000, _mm_loadu_ps(rows[a + 12] + offset + 4 * q));
+                v = _mm512_mask_broadcast_f32x4(v, 0x00f0, _mm_loadu_ps(row_pointer(rows, a + 4) + offset + 4 * q));
+                v = _mm512_mask_broadcast_f32x4(v, 0x0f00, _mm_loadu_ps(row_pointer(rows, a + 8) + offset + 4 * q));
+                t[a] = _mm512_mask_broadcast_f32x4(v, 0xf000, _mm_loadu_ps(row_pointer(rows, a + 12) + offset + 4 * q));
             }
             // t[a], 128-bit part l: columns 4q .. 4q + 3 of row a + 4l.
             const F u0 = _mm512_unpacklo_ps(t[0], t[1]), u1 = _mm512_unpackhi_ps(t[0], t[1]);

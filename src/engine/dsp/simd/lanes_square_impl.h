@@ -312,10 +312,9 @@ template <int Low, int Mid, int High> struct Run {
         for (int k = 0; k < 2 * count; ++k) V::store(square + k * W, gained(V::load(square + k * W), f0 + k / 2));
     }
 
-    // The fader of frame `frame`, channel ch.
-    [[gnu::always_inline]] F fader(F x, int frame, int ch) const {
-        const F index = V::set1(static_cast<float>(frame));
-        return V::mul(x, V::add(fader_start[ch], V::mul(index, fader_step[ch])));
+    // The fader of the frame numbered `frame`, channel ch.
+    [[gnu::always_inline]] F fader(F x, float frame, int ch) const {
+        return V::mul(x, V::add(fader_start[ch], V::mul(V::set1(frame), fader_step[ch])));
     }
 
     // Frames c0 .. c0 + n - 1 of the lanes' blocks, through the gain, into
@@ -342,11 +341,16 @@ template <int Low, int Mid, int High> struct Run {
                                          V::store(square + k * W, v);
                                      });
             } else {
+                // Locals: a store into the chunk might write the members as
+                // far as the compiler knows, which made it read them and
+                // compute the gain again for each channel.
+                const F start = gain_start, step = gain_step;
+                const V::M lanes = gain_mask;
                 V::transpose_rows(in, 2 * f0, [&](int k, F v) {
                     if constexpr (Gain != section_off) {
-                        const F g = V::add(gain_start, V::mul(V::set1(frame_numbers.at[f0 + k / 2]), gain_step));
+                        const F g = V::add(start, V::mul(V::set1(frame_numbers.at[f0 + k / 2]), step));
                         if constexpr (Gain == section_on) v = V::mul(v, g);
-                        if constexpr (Gain == section_mixed) v = V::select(gain_mask, V::mul(v, g), v);
+                        if constexpr (Gain == section_mixed) v = V::select(lanes, V::mul(v, g), v);
                     }
                     V::store(square + k * W, v);
                 });
@@ -518,22 +522,30 @@ template <int Low, int Mid, int High> struct Run {
                     (this->*out_square)(square, f0);
                     continue;
                 }
-            auto load = [&](int k) { return fader(V::load(square + k * W), f0 + k / 2, k % 2); };
+            // Frame numbers from memory, from one pointer: with a frame
+            // index per row the 32-bit build kept each index on the stack.
+            const float *frame = frame_numbers.at + f0;
+            auto load = [&](int k) { return fader(V::load(square + k * W), frame[k / 2], k % 2); };
             if (!job.direct) {
                 V::transpose_through(load, [&](int j, F v) { V::storeu(out[j] + 2 * f0, v); });
                 continue;
             }
             alignas(64) float lanes[W * W];
             auto to_lanes = [&](int j, F v) { V::store(lanes + j * W, v); };
-            if (job.measure)
+            if (job.measure) {
+                // Locals: the peaks as members were stored after every row.
+                F left = peak[0], right = peak[1];
                 V::transpose_through(
                     [&](int k) {
                         const F v = load(k);
-                        peak[k % 2] = V::max(V::abs(v), peak[k % 2]);
+                        F &p = k % 2 ? right : left;
+                        p = V::max(V::abs(v), p);
                         return v;
                     },
                     to_lanes);
-            else
+                peak[0] = left;
+                peak[1] = right;
+            } else
                 V::transpose_through(load, to_lanes);
             add_square(job, lanes, f0, sends);
         }
@@ -542,7 +554,7 @@ template <int Low, int Mid, int High> struct Run {
         float *square = row(result, f0 - c0, 0);
         F rows[W];
         for (int k = 0; k < 2 * count; ++k) {
-            rows[k] = fader(V::load(square + k * W), f0 + k / 2, k % 2);
+            rows[k] = fader(V::load(square + k * W), frame_numbers.at[f0 + k / 2], k % 2);
             V::store(square + k * W, rows[k]);
         }
         if (job.direct && job.measure) measure(rows, count);
