@@ -159,6 +159,20 @@ void fast_groups(Block &b) {
     }
 }
 
+// A settled master: every frame by the same gain g, then the peaks from
+// the kernel table. For a step of zero and a g other than zero the gliding
+// loop's g += step leaves g as it is, so the products are the same; without
+// that chain of additions from frame to frame, and with the peaks taken in
+// vectors, the loop no longer waits on each frame's sums.
+void settled_master(Block &b, float g) {
+    float *out = b.output;
+    for (int v = 0; v < 2 * b.frames; ++v) out[v] *= g;
+    if (!b.meters.measuring) return;
+    const Peaks p = b.kernels.mix_into(out, nullptr, b.frames, true);
+    b.feed(meter_master, 0, meter_level(p.left));
+    b.feed(meter_master, 1, meter_level(p.right));
+}
+
 } // namespace
 
 void run_groups(Block &b) { fast_groups(b); }
@@ -197,6 +211,10 @@ bool run_master(Block &b) {
     }
     float g = static_cast<float>(master.block_start);
     const float step = (c - g) / static_cast<float>(b.frames);
+    if (step == 0.0f && g != 0.0f) {
+        settled_master(b, g);
+        return true;
+    }
     float left = 0.0f, right = 0.0f;
     for (int i = 0; i < b.frames; ++i) {
         float &l = b.output[2 * i];
