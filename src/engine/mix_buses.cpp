@@ -159,6 +159,21 @@ void fast_groups(Block &b) {
     }
 }
 
+// values[0 .. count - 1] *= g. In the 64-bit build through the kernel
+// table's gain stage (a gain that does not move multiplies every value by g
+// itself: the values taken as stereo frames, the last one by itself when
+// count is odd; g is not 0, so g + 0 * step is g). The 32-bit build keeps
+// the plain loop: there the table's call made the block slower, not faster.
+void scale_by(const lanes::Kernels &k, float *values, int count, float g) {
+    if constexpr (sizeof(void *) == 4) {
+        for (int v = 0; v < count; ++v) values[v] *= g;
+        return;
+    }
+    const GainPlan constant{false, g, 0.0f, 0.0f, 0.0f, 0.0f};
+    k.gain_stage(constant, values, values, count / 2);
+    if (count % 2) values[count - 1] *= g;
+}
+
 // A settled master: every frame by the same gain g, then the peaks from
 // the kernel table. For a step of zero and a g other than zero the gliding
 // loop's g += step leaves g as it is, so the products are the same; without
@@ -166,7 +181,7 @@ void fast_groups(Block &b) {
 // vectors, the loop no longer waits on each frame's sums.
 void settled_master(Block &b, float g) {
     float *out = b.output;
-    for (int v = 0; v < 2 * b.frames; ++v) out[v] *= g;
+    scale_by(b.kernels, out, 2 * b.frames, g);
     if (!b.meters.measuring) return;
     const Peaks p = b.kernels.mix_into(out, nullptr, b.frames, true);
     b.feed(meter_master, 0, meter_level(p.left));
@@ -185,7 +200,7 @@ void run_aux_channels(Block &b) {
         // Unconnected channels are kept current too: other machines read
         // them through the offer.
         if (m.aux_written[i]) {
-            for (int k = 0; k < b.frames; ++k) m.aux_buffers[i][k] *= 3.0517578e-05f;
+            scale_by(b.kernels, m.aux_buffers[i], b.frames, 3.0517578e-05f);
         } else {
             std::memset(m.aux_buffers[i], 0, sizeof(float) * static_cast<size_t>(b.frames));
         }

@@ -264,6 +264,30 @@ TEST_P(Mix, UnconnectedAuxChannelIsKeptCurrent) {
     EXPECT_EQ(m->console.aux_buffers[6][0], 0.0f);
 }
 
+// A settled master and a settled send scale every frame of a block, its
+// last one too, whatever the block's length: each output value is the
+// track's sample times the master, each aux value the sample times the
+// send, scaled to +-1.0 (the track at unity, pan centre).
+TEST_P(Mix, SettledMasterAndSendScaleEveryFrameOfBlocksOfAnyLength) {
+    constexpr float to_unit = 3.0517578e-05f;
+    ChannelStrip &s = m->console.tracks[0];
+    now(m->console.master_level, 0.5);
+    now(s.aux_send[2], 0.25);
+    for (int frames : {256, 255, 7, 2, 1}) {
+        SCOPED_TRACE(frames);
+        float *block = feed(0, 0.0f, 0.0f);
+        test::Noise noise(frames);
+        for (int v = 0; v < 2 * frames; ++v) block[v] = 20000.0f * noise.next();
+        const std::vector<float> x(block, block + 2 * frames);
+        ASSERT_TRUE(run(frames));
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < 2; ++c) {
+                ASSERT_EQ(out[2 * i + c], x[2 * i + c] * 0.5f) << i << " " << c;
+                ASSERT_EQ(m->console.aux_buffers[4 + c][i], x[2 * i + c] * 0.25f * to_unit) << i << " " << c;
+            }
+    }
+}
+
 TEST_P(Mix, RingingFiltersRunOnSilenceUntilTheTailDiesThenClear) {
     ChannelStrip &s = m->console.tracks[0];
     now(s.eq_mid_gain, 8.0);
