@@ -25,7 +25,7 @@ template <int Low, int Mid, int High> struct Chain {
     static constexpr int order[3] = {Low != section_off   ? 0
                                      : Mid != section_off ? 1
                                                           : 2,
-                                     Low != section_off && Mid != section_off ? 1 : 2, 2};
+                                     (Low != section_off && Mid != section_off) ? 1 : 2, 2};
     static constexpr int mode(int k) { return modes[order[k]]; }
 };
 
