@@ -130,6 +130,16 @@ struct Avx512 {
             _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(left)), _mm256_castps_pd(right), 1));
         return _mm512_permutexvar_ps(order, both);
     }
+    // A 4 x 4 transpose within each 128-bit part: part p of s[m] takes
+    // value m of part p of t[0] .. t[3].
+    static void transpose_parts(const F *t, F *s) {
+        const F u0 = _mm512_unpacklo_ps(t[0], t[1]), u1 = _mm512_unpackhi_ps(t[0], t[1]);
+        const F u2 = _mm512_unpacklo_ps(t[2], t[3]), u3 = _mm512_unpackhi_ps(t[2], t[3]);
+        s[0] = _mm512_shuffle_ps(u0, u2, 0x44);
+        s[1] = _mm512_shuffle_ps(u0, u2, 0xEE);
+        s[2] = _mm512_shuffle_ps(u1, u3, 0x44);
+        s[3] = _mm512_shuffle_ps(u1, u3, 0xEE);
+    }
     // The transpose of 16 rows, row j from load(j), vector k of the result
     // to store(k, vector). In the 64-bit build all in registers; in the
     // 32-bit build four rows at a time into the middle stage and four
@@ -145,14 +155,8 @@ struct Avx512 {
         }
         F u[16];
         for (int i = 0; i < 16; i += 4) {
-            const F r0 = load(i), r1 = load(i + 1);
-            const F t0 = _mm512_unpacklo_ps(r0, r1), t1 = _mm512_unpackhi_ps(r0, r1);
-            const F r2 = load(i + 2), r3 = load(i + 3);
-            const F t2 = _mm512_unpacklo_ps(r2, r3), t3 = _mm512_unpackhi_ps(r2, r3);
-            u[i] = _mm512_shuffle_ps(t0, t2, 0x44);
-            u[i + 1] = _mm512_shuffle_ps(t0, t2, 0xEE);
-            u[i + 2] = _mm512_shuffle_ps(t1, t3, 0x44);
-            u[i + 3] = _mm512_shuffle_ps(t1, t3, 0xEE);
+            const F r[4] = {load(i), load(i + 1), load(i + 2), load(i + 3)};
+            transpose_parts(r, u + i);
         }
         // u[4i + k], 128-bit part q: column 4q + k of rows 4i to 4i + 3.
         for (int k = 0; k < 4; ++k) {
@@ -175,30 +179,37 @@ struct Avx512 {
         asm volatile("mov %1, %0" : "=r"(p) : "m"(rows[j]));
         return p;
     }
+    // Eight floats of row j in the low half and the same eight of row j + 4
+    // in the high half, row j at rows[j] + offset.
+    static F row_halves(const float *const *rows, int j, int offset) {
+        const __m512 low = _mm512_castps256_ps512(_mm256_loadu_ps(row_pointer(rows, j) + offset));
+        const __m256 high = _mm256_loadu_ps(row_pointer(rows, j + 4) + offset);
+        return _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castps_pd(low), _mm256_castps_pd(high), 1));
+    }
     // The transpose of 16 rows of 16 floats, row j at rows[j] + offset,
-    // vector k of the result to store(k, vector), for the 32-bit build: each
-    // vector gathers the same quarter of four rows straight from memory
-    // (one load and three merging broadcasts, no shuffle), and a 4 x 4
-    // transpose within the 128-bit parts finishes four results at a time,
-    // so that no step holds more than 8 vectors.
+    // vector k of the result to store(k, vector), for the 32-bit build, one
+    // half of the columns at a time. Each vector gathers eight columns of
+    // two rows four apart (two 256-bit loads: half the loads and a third of
+    // the merges that 128-bit quarters of four rows take), a 4 x 4
+    // transpose within the 128-bit parts sorts rows 8 .. 15 and then rows
+    // 0 .. 7, and one 128-bit shuffle of the two finishes each result (a
+    // shuffle stage more than quarters take). The 8 registers do not hold
+    // both 4 x 4s' results, so most of the first one's wait on the stack.
     template <class Store> static void transpose_rows(const float *const *rows, int offset, Store store) {
-#pragma GCC unroll 4
-        for (int q = 0; q < 4; ++q) {
-            F t[4];
-            for (int a = 0; a < 4; ++a) {
-                const float *p = row_pointer(rows, a) + offset + 4 * q;
-                F v = _mm512_broadcast_f32x4(_mm_loadu_ps(p));
-                v = _mm512_mask_broadcast_f32x4(v, 0x00f0, _mm_loadu_ps(row_pointer(rows, a + 4) + offset + 4 * q));
-                v = _mm512_mask_broadcast_f32x4(v, 0x0f00, _mm_loadu_ps(row_pointer(rows, a + 8) + offset + 4 * q));
-                t[a] = _mm512_mask_broadcast_f32x4(v, 0xf000, _mm_loadu_ps(row_pointer(rows, a + 12) + offset + 4 * q));
+#pragma GCC unroll 2
+        for (int h = 0; h < 2; ++h) {
+            const int columns = offset + 8 * h;
+            F t[4], high[4], low[4];
+            for (int a = 0; a < 4; ++a) t[a] = row_halves(rows, 8 + a, columns);
+            transpose_parts(t, high);
+            for (int a = 0; a < 4; ++a) t[a] = row_halves(rows, a, columns);
+            transpose_parts(t, low);
+            // low[m], part p: column 8h + 4 (p & 1) + m of rows 4 (p >> 1)
+            // to 4 (p >> 1) + 3; high[m] the same of the rows 8 further on.
+            for (int m = 0; m < 4; ++m) {
+                store(8 * h + m, _mm512_shuffle_f32x4(low[m], high[m], 0x88));
+                store(8 * h + 4 + m, _mm512_shuffle_f32x4(low[m], high[m], 0xDD));
             }
-            // t[a], 128-bit part l: columns 4q .. 4q + 3 of row a + 4l.
-            const F u0 = _mm512_unpacklo_ps(t[0], t[1]), u1 = _mm512_unpackhi_ps(t[0], t[1]);
-            const F u2 = _mm512_unpacklo_ps(t[2], t[3]), u3 = _mm512_unpackhi_ps(t[2], t[3]);
-            store(4 * q, _mm512_shuffle_ps(u0, u2, 0x44));
-            store(4 * q + 1, _mm512_shuffle_ps(u0, u2, 0xEE));
-            store(4 * q + 2, _mm512_shuffle_ps(u1, u3, 0x44));
-            store(4 * q + 3, _mm512_shuffle_ps(u1, u3, 0xEE));
         }
     }
     static void deinterleave(F a, F b, F &left, F &right) {
