@@ -17,6 +17,7 @@
 
 #include "console/console_state.h"
 #include "console/host_port.h"
+#include "console/setting_limits.h"
 #include "console/window_feed.h"
 #include "engine/dsp/simd/lanes.h"
 
@@ -41,7 +42,10 @@ bool mix_block(ConsoleState &console, HostPort *host, float *const *input_ptrs, 
                const MeterFeed &meters, MixKernel kernel);
 
 // The track's output delay, limited to -1700..1700 frames whatever was stored.
-int32_t track_delay(const ChannelStrip &strip);
+// Inline: the mix asks for it several times per track and block.
+inline int32_t track_delay(const ChannelStrip &strip) {
+    return limit_to(limits::delay, strip.delay.load(std::memory_order_relaxed));
+}
 // Writes a block into the delay ring (remembering where it starts).
 void delay_in(ChannelStrip &strip, const float *block, int frames);
 // Reads the block delayed by delay_offset + delay; true when any copied
@@ -55,7 +59,24 @@ bool delay_out(const ChannelStrip &strip, int32_t delay_offset, float *destinati
 struct SendPlan {
     float start, step;
 };
-SendPlan plan_send(const ChannelStrip &strip, int k, int frames);
+// Inline, like plan_fader: the mix plans every send of every strip in every
+// block.
+inline SendPlan plan_send(const ChannelStrip &strip, int k, int frames) {
+    const ParamRamp &send = strip.aux_send[k];
+    double a = send.block_start;
+    double b = send.current;
+    if (strip.aux_mode != 1) {
+        // Post-fader: the block has passed the fader already, so the level
+        // acts on the send twice.
+        a *= strip.level.block_start;
+        b *= strip.level.current;
+    }
+    SendPlan p;
+    p.start = static_cast<float>(a);
+    const float end = static_cast<float>(b);
+    p.step = per_frame(end - p.start, frames);
+    return p;
+}
 
 // A peak in sample units as a meter level 0 to 32768 (a square-root law in
 // dB: 0 dBFS gives 32768, about -58.4 dBFS gives 0).

@@ -8,10 +8,6 @@
 
 namespace corvane {
 
-int32_t track_delay(const ChannelStrip &strip) {
-    return limit_to(limits::delay, strip.delay.load(std::memory_order_relaxed));
-}
-
 void delay_in(ChannelStrip &strip, const float *block, int frames) {
     strip.delay_block_start = strip.delay_write;
     strip.delay_line_empty = false;
@@ -42,23 +38,6 @@ bool delay_out(const ChannelStrip &strip, int32_t delay_offset, float *destinati
         any |= bits;
     }
     return any != 0;
-}
-
-SendPlan plan_send(const ChannelStrip &strip, int k, int frames) {
-    const ParamRamp &send = strip.aux_send[k];
-    double a = send.block_start;
-    double b = send.current;
-    if (strip.aux_mode != 1) {
-        // Post-fader: the block has passed the fader already, so the level
-        // acts on the send twice.
-        a *= strip.level.block_start;
-        b *= strip.level.current;
-    }
-    SendPlan p;
-    p.start = static_cast<float>(a);
-    const float end = static_cast<float>(b);
-    p.step = per_frame(end - p.start, frames);
-    return p;
 }
 
 namespace {

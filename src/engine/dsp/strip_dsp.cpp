@@ -80,16 +80,9 @@ void update_strip(ChannelStrip &strip, int frames) {
     if (redesign & design_high) design_high_shelf(strip);
 }
 
-GainPlan plan_gain(const ChannelStrip &strip, int frames) {
+GainPlan plan_distortion(const ChannelStrip &strip, int frames) {
     GainPlan plan{};
     const double k = strip.distortion.current;
-    if (k == 0.0) {
-        plan.distortion = false;
-        plan.start = static_cast<float>(strip.gain.block_start);
-        const float end = static_cast<float>(strip.gain.current);
-        plan.step = per_frame(end - plan.start, frames);
-        return plan;
-    }
     plan.distortion = true;
     const double b0 = k * strip.gain.block_start;
     const double b1 = k * strip.gain.current;
@@ -142,17 +135,6 @@ void run_section(Biquad &section, float *block, int frames) {
         s[2] = y1;
         s[3] = y2;
     }
-}
-
-FaderPlan plan_fader(const ChannelStrip &strip, int frames) {
-    const float start = static_cast<float>(strip.level.block_start);
-    const float end = static_cast<float>(strip.level.current);
-    FaderPlan p{};
-    p.left_start = start * strip.pan_gains[0];
-    p.right_start = start * strip.pan_gains[1];
-    p.left_step = per_frame(end * strip.pan_gains[2] - p.left_start, frames);
-    p.right_step = per_frame(end * strip.pan_gains[3] - p.right_start, frames);
-    return p;
 }
 
 void eq_and_fader(ChannelStrip &strip, float *block, int frames) {

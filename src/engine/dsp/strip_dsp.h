@@ -77,7 +77,8 @@ struct GainPlan {
     float start, step;
     float d, e, r;
 };
-GainPlan plan_gain(const ChannelStrip &strip, int frames);
+// The figures of a strip with distortion (its amount not 0).
+GainPlan plan_distortion(const ChannelStrip &strip, int frames);
 // The gain stage of one block, `in` to `out` (may be the same block).
 void gain_stage_block(const GainPlan &plan, const float *in, float *out, int frames);
 
@@ -94,12 +95,36 @@ inline double per_frame(double difference, int frames) {
     return difference / frames;
 }
 
+// Inline for the linear gain, like plan_fader: the mix plans every strip in
+// every block.
+inline GainPlan plan_gain(const ChannelStrip &strip, int frames) {
+    if (!(strip.distortion.current == 0.0)) return plan_distortion(strip, frames);
+    GainPlan plan{};
+    plan.distortion = false;
+    plan.start = static_cast<float>(strip.gain.block_start);
+    const float end = static_cast<float>(strip.gain.current);
+    plan.step = per_frame(end - plan.start, frames);
+    return plan;
+}
+
 // Per-block figures of the fader: frame i's left gain is
 // left_start + i * left_step, its right gain likewise.
 struct FaderPlan {
     float left_start, left_step;
     float right_start, right_step;
 };
-FaderPlan plan_fader(const ChannelStrip &strip, int frames);
+// Inline: the mix plans every strip in every block, and a call returns the
+// four figures packed in two registers that the caller has to take apart
+// again, through the stack.
+inline FaderPlan plan_fader(const ChannelStrip &strip, int frames) {
+    const float start = static_cast<float>(strip.level.block_start);
+    const float end = static_cast<float>(strip.level.current);
+    FaderPlan p{};
+    p.left_start = start * strip.pan_gains[0];
+    p.right_start = start * strip.pan_gains[1];
+    p.left_step = per_frame(end * strip.pan_gains[2] - p.left_start, frames);
+    p.right_step = per_frame(end * strip.pan_gains[3] - p.right_start, frames);
+    return p;
+}
 
 } // namespace corvane
