@@ -93,7 +93,11 @@ void add_square_n(const lanes::LaneJob &job, const float *rows, int f0, const Se
             d = dj;
             sum = V::loadu(d);
         }
-        const F lane = V::load(rows + j * W);
+        F lane = V::load(rows + j * W);
+        // The 32-bit build would read the row from memory again for each
+        // use (three loads a lane with two aux pairs, beside the gains'
+        // broadcasts): loaded once, it stays in one of the 8 registers.
+        if constexpr (!V::fuse_channels) asm("" : "+v"(lane));
         sum = V::add(sum, lane);
         for (int k = 0; k < N; ++k) {
             const float *start = Full ? sends.gains[k][0] : job.send[0][pairs[k]];
