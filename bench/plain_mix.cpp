@@ -39,6 +39,12 @@ struct Section {
     }
 };
 
+// The block's gain and fader figures, out of line: inlined into
+// strip_block, their computation took registers the frame loop needs and
+// the loop ran a few per cent slower.
+[[gnu::noinline]] GainPlan gain_figures(const ChannelStrip &s, int frames) { return plan_gain(s, frames); }
+[[gnu::noinline]] FaderPlan fader_figures(const ChannelStrip &s, int frames) { return plan_fader(s, frames); }
+
 // One strip's block, frame by frame: the input gain (tracks), the sections
 // that run, the fader, then the post-fader sends, the bus and the peak,
 // which it returns. `out` keeps the processed block (the groups' outputs).
@@ -54,8 +60,8 @@ float strip_block(ChannelStrip &s, const float *in, float *out, float *bus, cons
         tap_start[t] = taps[t].start;
         tap_step[t] = taps[t].step;
     }
-    const GainPlan g = plan_gain(s, frames);
-    const FaderPlan f = plan_fader(s, frames);
+    const GainPlan g = gain_figures(s, frames);
+    const FaderPlan f = fader_figures(s, frames);
     Section low_l(s.low_shelf, s.low_shelf.state_left), low_r(s.low_shelf, s.low_shelf.state_right);
     Section mid_l(s.mid_peak, s.mid_peak.state_left), mid_r(s.mid_peak, s.mid_peak.state_right);
     Section high_l(s.high_shelf, s.high_shelf.state_left), high_r(s.high_shelf, s.high_shelf.state_right);
