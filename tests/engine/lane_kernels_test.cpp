@@ -94,6 +94,64 @@ void check_kernel(const lanes::Kernels &k, int pattern, int frames, int lanes) {
     }
 }
 
+// The mono lanes (the groups): lanes 2i and 2i + 1 are the left and right
+// channel of strip i, each lane with sections, states and fader of its own,
+// and a section may run on one channel of a strip only. Each lane is held
+// against run_section over the strip's block with that lane's section and
+// state on both channels, of which the lane's channel is kept.
+void check_mono_kernel(const lanes::Kernels &k, int pattern, int frames, int strips) {
+    test::Noise noise(static_cast<uint32_t>(pattern * 613 + frames * 17 + strips));
+    auto unit = [&noise] { return 0.5f * (noise.next() + 1.0f); }; // in [0, 1)
+    const int lanes = 2 * strips;
+    auto job = std::make_unique<lanes::LaneJob>();
+    std::vector<std::vector<float>> in(strips, std::vector<float>(2 * frames));
+    std::vector<std::vector<float>> out(strips, std::vector<float>(2 * frames));
+    std::vector<Biquad> sections(3 * lanes);
+    job->lanes = lanes;
+    job->frames = frames;
+    for (int s = 0; s < 3; ++s) job->section_lanes[s] = lanes_of(pattern / (s == 0 ? 1 : s == 1 ? 3 : 9) % 3, lanes);
+    for (int i = 0; i < strips; ++i) {
+        for (float &v : in[i]) v = 20000.0f * (unit() - 0.5f);
+        job->input[i] = in[i].data();
+        job->output[i] = out[i].data();
+    }
+    for (int j = 0; j < lanes; ++j) {
+        for (int s = 0; s < 3; ++s) {
+            Biquad &q = sections[3 * j + s];
+            const float c[5] = {1.2f + 0.5f * unit(), -0.5f + 0.1f * unit(), 0.8f + 0.4f * unit(),
+                                -1.1f + 0.3f * unit(), 0.3f + 0.2f * unit()};
+            std::memcpy(q.coef, c, sizeof c);
+            for (int v = 0; v < 4; ++v) q.state_left[v] = q.state_right[v] = 100.0f * (unit() - 0.5f);
+            for (int c5 = 0; c5 < 5; ++c5) job->coef[s][c5][j] = q.coef[c5];
+            for (int v = 0; v < 4; ++v) job->state[s][0][v][j] = q.state_left[v];
+        }
+        job->fader[0][j] = unit();
+        job->fader[1][j] = (unit() - 0.5f) * 0.01f;
+    }
+    k.eq_and_fader_mono(*job);
+    for (int j = 0; j < lanes; ++j) {
+        const int strip = j / 2, channel = j % 2;
+        const std::string lane =
+            "pattern " + std::to_string(pattern) + " frames " + std::to_string(frames) + " lane " + std::to_string(j);
+        std::vector<float> expected = in[strip];
+        for (int s = 0; s < 3; ++s) {
+            if (!(job->section_lanes[s] & (1u << j))) continue;
+            Biquad &q = sections[3 * j + s];
+            run_section(q, expected.data(), frames);
+            float state[4];
+            for (int v = 0; v < 4; ++v) state[v] = job->state[s][0][v][j];
+            ASSERT_EQ(std::memcmp(state, channel == 0 ? q.state_left : q.state_right, sizeof state), 0)
+                << lane << " section " << s;
+        }
+        for (int i = 0; i < frames; ++i) {
+            const float want =
+                expected[2 * i + channel] * (job->fader[0][j] + static_cast<float>(i) * job->fader[1][j]);
+            const float got = out[strip][2 * i + channel];
+            ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << lane << " frame " << i;
+        }
+    }
+}
+
 const char *kernel_name(MixKernel k) {
     switch (k) {
     case MixKernel::reference: return "scalar";
@@ -120,6 +178,13 @@ TEST_P(LaneKernels, EveryMixOfSectionsAndShortBlocksKeepEveryBit) {
     for (int pattern = 0; pattern < 27; ++pattern)
         for (int frames : {1, 2, 3, 4, 5, 9, 256})
             for (int lanes : {1, k.width}) check_kernel(k, pattern, frames, lanes);
+}
+
+TEST_P(LaneKernels, MonoLanesForEveryMixOfSectionsAndShortBlocksKeepEveryBit) {
+    const lanes::Kernels &k = mix_kernel_table(GetParam());
+    for (int pattern = 0; pattern < 27; ++pattern)
+        for (int frames : {1, 2, 3, 4, 5, 9, 256})
+            for (int strips : {1, k.width / 2 > 1 ? k.width / 2 : 1}) check_mono_kernel(k, pattern, frames, strips);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, LaneKernels,

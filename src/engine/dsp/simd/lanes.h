@@ -84,9 +84,10 @@ struct Kernels {
     // input[j] and output[j] its interleaved blocks; state channel 0 is
     // left, 1 right; fader figures 0-1 left, 2-3 right.
     void (*eq_and_fader)(LaneJob &job);
-    // The same with mono lanes: lane j is one channel of a strip, input[j]
-    // and output[j] point at that channel's first value of an interleaved
-    // block; state channel 0 and fader figures 0-1 serve every lane.
+    // The same with mono lanes: lanes 2i and 2i + 1 are the left and right
+    // channel of strip i, whose interleaved blocks are input[i] and
+    // output[i]; each lane has sections, states and fader of its own (state
+    // channel 0 and fader figures 0-1 serve every lane).
     void (*eq_and_fader_mono)(LaneJob &job);
     // Gain stage of one strip, `in` to `out` (may be the same block).
     void (*gain_stage)(const GainPlan &plan, const float *in, float *out, int frames);
