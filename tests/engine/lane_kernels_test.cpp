@@ -24,6 +24,19 @@ uint32_t lanes_of(int pattern, int lanes) {
     return pattern == 0 ? 0u : pattern == 1 ? all : all & 0x5555u;
 }
 
+// Pattern 0-26 of a job's three sections, three patterns each (lanes_of).
+void set_section_lanes(lanes::LaneJob &job, int pattern, int lanes) {
+    for (int s = 0; s < 3; ++s) job.section_lanes[s] = lanes_of(pattern / (s == 0 ? 1 : s == 1 ? 3 : 9) % 3, lanes);
+}
+
+// A stable section near a shelf (poles inside the unit circle) from values
+// of `unit` in [0, 1).
+template <class Unit> void set_stable_coefficients(Biquad &q, Unit &unit) {
+    const float c[5] = {1.2f + 0.5f * unit(), -0.5f + 0.1f * unit(), 0.8f + 0.4f * unit(), -1.1f + 0.3f * unit(),
+                        0.3f + 0.2f * unit()};
+    std::memcpy(q.coef, c, sizeof c);
+}
+
 void check_kernel(const lanes::Kernels &k, int pattern, int frames, int lanes) {
     test::Noise noise(static_cast<uint32_t>(pattern * 977 + frames * 31 + lanes));
     auto unit = [&noise] { return 0.5f * (noise.next() + 1.0f); }; // in [0, 1)
@@ -33,17 +46,14 @@ void check_kernel(const lanes::Kernels &k, int pattern, int frames, int lanes) {
     std::vector<Biquad> sections(3 * lanes);
     job->lanes = lanes;
     job->frames = frames;
-    for (int s = 0; s < 3; ++s) job->section_lanes[s] = lanes_of(pattern / (s == 0 ? 1 : s == 1 ? 3 : 9) % 3, lanes);
+    set_section_lanes(*job, pattern, lanes);
     for (int j = 0; j < lanes; ++j) {
         for (float &v : in[j]) v = 20000.0f * (unit() - 0.5f);
         job->input[j] = in[j].data();
         job->output[j] = out[j].data();
         for (int s = 0; s < 3; ++s) {
             Biquad &q = sections[3 * j + s];
-            // A stable section near a shelf: poles inside the unit circle.
-            const float c[5] = {1.2f + 0.5f * unit(), -0.5f + 0.1f * unit(), 0.8f + 0.4f * unit(),
-                                -1.1f + 0.3f * unit(), 0.3f + 0.2f * unit()};
-            std::memcpy(q.coef, c, sizeof c);
+            set_stable_coefficients(q, unit);
             for (int v = 0; v < 4; ++v) {
                 q.state_left[v] = 100.0f * (unit() - 0.5f);
                 q.state_right[v] = 100.0f * (unit() - 0.5f);
@@ -109,7 +119,7 @@ void check_mono_kernel(const lanes::Kernels &k, int pattern, int frames, int str
     std::vector<Biquad> sections(3 * lanes);
     job->lanes = lanes;
     job->frames = frames;
-    for (int s = 0; s < 3; ++s) job->section_lanes[s] = lanes_of(pattern / (s == 0 ? 1 : s == 1 ? 3 : 9) % 3, lanes);
+    set_section_lanes(*job, pattern, lanes);
     for (int i = 0; i < strips; ++i) {
         for (float &v : in[i]) v = 20000.0f * (unit() - 0.5f);
         job->input[i] = in[i].data();
@@ -118,9 +128,7 @@ void check_mono_kernel(const lanes::Kernels &k, int pattern, int frames, int str
     for (int j = 0; j < lanes; ++j) {
         for (int s = 0; s < 3; ++s) {
             Biquad &q = sections[3 * j + s];
-            const float c[5] = {1.2f + 0.5f * unit(), -0.5f + 0.1f * unit(), 0.8f + 0.4f * unit(),
-                                -1.1f + 0.3f * unit(), 0.3f + 0.2f * unit()};
-            std::memcpy(q.coef, c, sizeof c);
+            set_stable_coefficients(q, unit);
             for (int v = 0; v < 4; ++v) q.state_left[v] = q.state_right[v] = 100.0f * (unit() - 0.5f);
             for (int c5 = 0; c5 < 5; ++c5) job->coef[s][c5][j] = q.coef[c5];
             for (int v = 0; v < 4; ++v) job->state[s][0][v][j] = q.state_left[v];
