@@ -37,6 +37,11 @@ template <class Unit> void set_stable_coefficients(Biquad &q, Unit &unit) {
     std::memcpy(q.coef, c, sizeof c);
 }
 
+// What a failed check names: the case and the lane.
+std::string case_name(int pattern, int frames, int lane) {
+    return "pattern " + std::to_string(pattern) + " frames " + std::to_string(frames) + " lane " + std::to_string(lane);
+}
+
 void check_kernel(const lanes::Kernels &k, int pattern, int frames, int lanes) {
     test::Noise noise(static_cast<uint32_t>(pattern * 977 + frames * 31 + lanes));
     auto unit = [&noise] { return 0.5f * (noise.next() + 1.0f); }; // in [0, 1)
@@ -76,8 +81,7 @@ void check_kernel(const lanes::Kernels &k, int pattern, int frames, int lanes) {
     }
     k.eq_and_fader(*job);
     for (int j = 0; j < lanes; ++j) {
-        const std::string lane =
-            "pattern " + std::to_string(pattern) + " frames " + std::to_string(frames) + " lane " + std::to_string(j);
+        const std::string lane = case_name(pattern, frames, j);
         std::vector<float> expected = in[j];
         if (job->gain_lanes & (1u << j)) {
             const GainPlan gain{false, job->gain[0][j], job->gain[1][j], 0.0f, 0.0f, 0.0f};
@@ -139,8 +143,7 @@ void check_mono_kernel(const lanes::Kernels &k, int pattern, int frames, int str
     k.eq_and_fader_mono(*job);
     for (int j = 0; j < lanes; ++j) {
         const int strip = j / 2, channel = j % 2;
-        const std::string lane =
-            "pattern " + std::to_string(pattern) + " frames " + std::to_string(frames) + " lane " + std::to_string(j);
+        const std::string lane = case_name(pattern, frames, j);
         std::vector<float> expected = in[strip];
         for (int s = 0; s < 3; ++s) {
             if (!(job->section_lanes[s] & (1u << j))) continue;
